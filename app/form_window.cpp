@@ -8,6 +8,13 @@ namespace forms::internal {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"DunvelForm";
+win::Icon MakeIcon(IconData data, int size) {
+    if (!data) return {};
+    const std::span<const unsigned char> image = data();
+    return win::Icon(CreateIconFromResourceEx(const_cast<PBYTE>(image.data()), static_cast<DWORD>(image.size()), TRUE,
+                                              0x00030000, size, size, LR_DEFAULTCOLOR));
+}
+
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 }  // namespace
@@ -20,19 +27,23 @@ std::wstring FormWindow::ReportName() const {
 
 void FormWindow::Create() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const FormRow& f = program_.form;
+    bigIcon_ = MakeIcon(f.icon, 32);
+    smallIcon_ = MakeIcon(f.smallIcon, 16);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = Proc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.hIcon = bigIcon_.get();
+    wc.hIconSm = smallIcon_.get();
     wc.lpszClassName = kFormClass;
     RegisterClassExW(&wc);
     PictureBoxControl::RegisterClass(instance);
 
     // The client area in pixels at the layout's fixed ratio; the frame around it
     // is whatever this platform's title bar and border take.
-    const FormRow& f = program_.form;
     const layout::PixelRect client = layout::ToPixels(0, 0, f.clientWidth, f.clientHeight);
     RECT frame{0, 0, client.width, client.height};
     AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);

@@ -220,6 +220,9 @@ struct TwipsRect {
 // A picture built into the program: the bytes of a BMP file.
 using PictureData = std::span<const unsigned char> (*)();
 
+// An icon built into the program: one icon image (bitmap header, colours, mask).
+using IconData = std::span<const unsigned char> (*)();
+
 struct ControlRow {
     ControlKind kind;
     const char* name;
@@ -236,6 +239,7 @@ struct FormRow {
     int clientWidth, clientHeight;  // twips
     int left, top;                  // twips, client origin on the screen (not used for placing)
     unsigned codePage;
+    IconData icon, smallIcon;       // the title bar's and taskbar's icons
 };
 
 // Mouse arguments: button 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt; x, y in twips.
