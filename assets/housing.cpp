@@ -164,11 +164,11 @@ private:
     // the flatter ones one row per column, so that the line is closed either way.
     void AddFlank(int a, int b) {
         const int w = b - a, h = kTeethFoot - kTeethTop;
-        auto round = [](double x) { return static_cast<int>(std::floor(x + 0.5)); };
+        auto nearest = [](double x) { return static_cast<int>(std::floor(x + 0.5)); };
         if (w <= h) {
-            for (int y = kTeethTop; y <= kTeethFoot; ++y) Extend(a + round(double(y - kTeethTop) * w / h), y);
+            for (int y = kTeethTop; y <= kTeethFoot; ++y) Extend(a + nearest(double(y - kTeethTop) * w / h), y);
         } else {
-            for (int k = 0; k <= w; ++k) Extend(a + k, kTeethTop + round(double(k) * h / w));
+            for (int k = 0; k <= w; ++k) Extend(a + k, kTeethTop + nearest(double(k) * h / w));
         }
     }
     void Extend(int u, int v) {
