@@ -44,30 +44,50 @@ std::wstring Widen(std::string_view text, unsigned codePage) {
 StoredPicture* StoredPicture::FromBmp(PictureData data) {
     if (!data) return nullptr;
     const std::span<const unsigned char> file = data();
-    // A BMP file: 14-byte file header, then the BITMAPINFO, pixels at the stated offset.
+    // A BMP file: 14-byte file header, the 40-byte information header, pixels at the stated offset.
     if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return nullptr;
     const std::uint32_t offset = Read32(file, 10);
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(file.data() + 14);
     BITMAPINFOHEADER header;
     std::memcpy(&header, file.data() + 14, sizeof header);
-    if (header.biBitCount != 24 || header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight <= 0)
+    if (header.biSize < sizeof header || header.biBitCount != 24 || header.biCompression != BI_RGB ||
+        header.biWidth <= 0 || header.biHeight <= 0)
         return nullptr;
-    const std::size_t stride = (static_cast<std::size_t>(header.biWidth) * 3 + 3) & ~std::size_t{3};
-    if (offset > file.size() || file.size() - offset < stride * header.biHeight) return nullptr;
+    const int width = header.biWidth, height = header.biHeight;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    if (offset > file.size() || file.size() - offset < stride * height) return nullptr;
+
+    // Held as a 32-bit top-down bitmap: the same pixels, but copies to a
+    // true-colour screen need no conversion of each pixel.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
 
     auto* picture = new StoredPicture;
     win::WindowDc screen(nullptr);
     void* bits = nullptr;
-    picture->bitmap_ = win::GdiObject<HBITMAP>(CreateDIBSection(screen.get(), info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    picture->bitmap_ = win::GdiObject<HBITMAP>(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     picture->dc_ = win::MemoryDc(screen.get());
     if (!picture->bitmap_.get() || !picture->dc_.get()) {
         picture->Release();
         return nullptr;
     }
-    std::memcpy(bits, file.data() + offset, stride * header.biHeight);
+    auto* out = static_cast<unsigned char*>(bits);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = file.data() + offset + stride * (height - 1 - y);  // stored bottom-up
+        for (int x = 0; x < width; ++x, in += 3, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = 0;
+        }
+    }
     picture->original_ = SelectObject(picture->dc_.get(), picture->bitmap_.get());
-    picture->width_ = header.biWidth;
-    picture->height_ = header.biHeight;
+    picture->width_ = width;
+    picture->height_ = height;
     return picture;
 }
 
@@ -80,6 +100,8 @@ StoredPicture::~StoredPicture() {
 void PictureBoxControl::RegisterClass(HINSTANCE instance) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
+    // A DC of its own: the copies of an animation get it without set-up each time.
+    wc.style = CS_OWNDC;
     wc.lpfnWndProc = Proc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
