@@ -13,8 +13,9 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 
 ensure_packages "${DUNVEL_BUILD_PACKAGES[@]}"
-build_preset windows
+# The prefix first: the build runs its picture generator under Wine.
 prepare_wine_prefix "$DUNVEL_BUILD/wine-run"
+build_preset windows
 
 log "opening the window"
 exec wine "$DUNVEL_BUILD/windows/bin/dunvel.exe"

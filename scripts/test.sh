@@ -12,8 +12,6 @@ source "$DUNVEL_ROOT/scripts/lib/display.sh"
 export LC_ALL=C.UTF-8
 
 ensure_packages "${DUNVEL_BUILD_PACKAGES[@]}" "${DUNVEL_TEST_PACKAGES[@]}"
-build_preset windows
-build_preset host
 
 scratch=$(mktemp -d)
 ctest_pid=
@@ -39,6 +37,9 @@ trap 'exit 143' TERM
 start_xvfb "$scratch"
 start_twm "$scratch"
 prepare_wine_prefix "$DUNVEL_BUILD/wine-test"
+# The build runs its picture generator under Wine: in this prefix too.
+build_preset windows
+build_preset host
 # A wineserver that stays up between the GUI test processes spares each one
 # the server's start; stop_wine ends it.
 wineserver -p
