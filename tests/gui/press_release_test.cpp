@@ -216,6 +216,8 @@ struct Gesture {
     int dx, dy;  // from the button's centre
 };
 
+void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
+
 class AnyMouseGesture : public PressRelease, public ::testing::WithParamInterface<Gesture> {};
 
 TEST_P(AnyMouseGesture, PlaysTheSameSequences) {
