@@ -36,23 +36,8 @@ bin=$build/bin
 
 ensure_packages "${DUNVEL_BUILD_PACKAGES[@]}" xvfb twm x11-utils binutils-mingw-w64-x86-64
 
-scratch=$(mktemp -d)
-cleanup() {
-    local code=$?
-    trap - EXIT INT TERM
-    stop_wine
-    stop_display
-    rm -rf "$scratch"
-    exit "$code"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-start_xvfb "$scratch"
-start_twm "$scratch"
 # The build runs its picture generator under Wine, so the prefix comes first.
-prepare_wine_prefix "$DUNVEL_BUILD/bench-prefix"
+start_session "$DUNVEL_BUILD/bench-prefix"
 wineserver -p
 
 if [[ ! -f $build/CMakeCache.txt ]]; then

@@ -10,26 +10,10 @@ source "$DUNVEL_ROOT/scripts/lib/display.sh"
 export LC_ALL=C.UTF-8
 ensure_packages "${DUNVEL_BUILD_PACKAGES[@]}" xvfb twm x11-utils imagemagick
 
-scratch=$(mktemp -d)
-cleanup() {
-    local code=$?
-    trap - EXIT INT TERM
-    set +e
-    stop_wine
-    stop_display
-    rm -rf "$scratch"
-    exit "$code"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-start_xvfb "$scratch"
-start_twm "$scratch"
-prepare_wine_prefix "$DUNVEL_BUILD/wine-test"
+start_session "$DUNVEL_BUILD/wine-test"
 build_preset windows
 
-wine "$DUNVEL_BUILD/windows/bin/dunvel.exe" >"$scratch/wine.log" 2>&1 &
+wine "$DUNVEL_BUILD/windows/bin/dunvel.exe" >"$DUNVEL_SCRATCH/wine.log" 2>&1 &
 
 # The program's X window, once mapped; twm's frame around it holds the title bar.
 window=

@@ -13,30 +13,16 @@ export LC_ALL=C.UTF-8
 
 ensure_packages "${DUNVEL_BUILD_PACKAGES[@]}" "${DUNVEL_TEST_PACKAGES[@]}"
 
-scratch=$(mktemp -d)
 ctest_pid=
-cleanup() {
-    local code=$?
-    trap - EXIT INT TERM
-    # Every step runs, whatever the one before it returned.
-    set +e
+end_own_work() {
     if [[ -n $ctest_pid ]]; then
         kill "$ctest_pid" 2>/dev/null
         timeout 10 tail --pid="$ctest_pid" -f /dev/null
     fi
-    stop_wine
-    stop_display
-    rm -rf "$scratch"
-    exit "$code"
 }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # Always a display of its own, also when the caller has one.
-start_xvfb "$scratch"
-start_twm "$scratch"
-prepare_wine_prefix "$DUNVEL_BUILD/wine-test"
+start_session "$DUNVEL_BUILD/wine-test"
 # The build runs its picture generator under Wine: in this prefix too.
 build_preset windows
 build_preset host

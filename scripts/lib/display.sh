@@ -51,3 +51,29 @@ stop_display() {
     done
     DUNVEL_TWM_PID= DUNVEL_XVFB_PID=
 }
+
+# A session of the calling script's own: a scratch folder, Xvfb, twm and the
+# Wine prefix at $1, all ended when the script exits, however it exits. A
+# script with more to end first defines a function `end_own_work`.
+DUNVEL_SCRATCH=
+start_session() {
+    DUNVEL_SCRATCH=$(mktemp -d)
+    trap end_session EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    start_xvfb "$DUNVEL_SCRATCH"
+    start_twm "$DUNVEL_SCRATCH"
+    prepare_wine_prefix "$1"
+}
+
+end_session() {
+    local code=$?
+    trap - EXIT INT TERM
+    # Every step runs, whatever the one before it returned.
+    set +e
+    declare -F end_own_work >/dev/null && end_own_work
+    stop_wine
+    stop_display
+    [[ -n $DUNVEL_SCRATCH ]] && rm -rf "$DUNVEL_SCRATCH"
+    exit "$code"
+}
