@@ -204,8 +204,15 @@ TEST_F(PressRelease, APressDuringTheFullPressPlaysFromFrameOne) {
     EXPECT_FALSE(again.front() == pressStages_.front());
     EXPECT_TRUE(again.back() == fullPress_);
     EXPECT_TRUE(ShowsEventually(fullPress_));
-    x().ButtonUp(MouseButton::Right);
-    x().ButtonUp(MouseButton::Left);
+    // Two buttons let go: two mouse-ups, two whole release sequences one after the other.
+    std::vector<Image> twice = releaseStages_;
+    const std::vector<Image> second = screen_model::Stages(released_, sheet_, screen_model::kRelease);
+    twice.insert(twice.end(), second.begin(), second.end());
+    const auto releases = gui::CaptureFrames(x(), picture_.client, 1500ms, [&] {
+        x().ButtonUp(MouseButton::Right);
+        x().ButtonUp(MouseButton::Left);
+    });
+    EXPECT_TRUE(SeenInOrder(releases, twice, "two releases"));
     EXPECT_TRUE(ShowsEventually(released_));
 }
 
