@@ -205,6 +205,34 @@ inline HWND ChildAt(HWND form, const wchar_t* className, int x, int y) {
 // ---------------------------------------------------------------- screen
 
 // The screen's device context, from GetDC(nullptr).
+// A running dunvel.exe with the two controls the benchmarks drive: started,
+// shown, idle, and its Command1 and Picture1 found at their places in Form1.
+struct Dunvel {
+    Launched program;
+    HWND form = nullptr, button = nullptr, picture = nullptr;
+};
+
+inline bool OpenDunvel(Dunvel& out, DWORD timeoutMs) {
+    if (!Launch(ProgramFolder() + L"dunvel.exe", out.program)) return false;
+    out.form = WaitForVisibleWindow(out.program, timeoutMs);
+    if (!out.form || ClassOf(out.form) != L"DunvelForm") {
+        std::fprintf(stderr, "dunvel.exe showed no DunvelForm window\n");
+        TerminateProcess(out.program.process.get(), 1);
+        return false;
+    }
+    WaitForInputIdle(out.program.process.get(), timeoutMs);
+    out.button = ChildAt(out.form, L"Button", 208, 8);
+    out.picture = ChildAt(out.form, L"DunvelPictureBox", 152, 64);
+    RECT client{};
+    if (!out.button || !out.picture || !GetClientRect(out.picture, &client) || client.right != 146 ||
+        client.bottom != 450) {
+        std::fprintf(stderr, "Command1 or Picture1 (client 146x450) not found at its place in Form1\n");
+        CloseAndWait(out.form, out.program, timeoutMs);
+        return false;
+    }
+    return true;
+}
+
 class ScreenDc {
 public:
     ScreenDc() : dc_(GetDC(nullptr)) {}

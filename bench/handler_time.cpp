@@ -19,8 +19,6 @@ namespace {
 constexpr double kPausesMs = 3 * 50.0;
 constexpr double kGoalRatio = 1.01;
 // Command1 and Picture1 in Form1's client area.
-constexpr POINT kButtonAt{208, 8};
-constexpr POINT kPictureAt{152, 64};
 // A point inside the button, in its client coordinates.
 constexpr LPARAM kButtonPoint = MAKELPARAM(20, 24);
 
@@ -43,22 +41,10 @@ int wmain(int argc, wchar_t** argv) {
     const long reps = bench::NumberOption(argc, argv, L"--reps", 50);
     const DWORD timeoutMs = static_cast<DWORD>(bench::NumberOption(argc, argv, L"--timeout", 20000));
 
-    bench::Launched program;
-    if (!bench::Launch(bench::ProgramFolder() + L"dunvel.exe", program)) return 1;
-    const HWND form = bench::WaitForVisibleWindow(program, timeoutMs);
-    if (!form || bench::ClassOf(form) != L"DunvelForm") {
-        std::fprintf(stderr, "dunvel.exe showed no DunvelForm window\n");
-        TerminateProcess(program.process.get(), 1);
-        return 1;
-    }
-    WaitForInputIdle(program.process.get(), timeoutMs);
-    const HWND button = bench::ChildAt(form, L"Button", kButtonAt.x, kButtonAt.y);
-    const HWND picture = bench::ChildAt(form, L"DunvelPictureBox", kPictureAt.x, kPictureAt.y);
-    if (!button || !picture) {
-        std::fprintf(stderr, "Command1 or Picture1 not found at its place in Form1\n");
-        bench::CloseAndWait(form, program, timeoutMs);
-        return 1;
-    }
+    bench::Dunvel dunvel;
+    if (!bench::OpenDunvel(dunvel, timeoutMs)) return 1;
+    const HWND form = dunvel.form, button = dunvel.button;
+    bench::Launched& program = dunvel.program;
 
     // Floors: the message round trip alone, and the pauses alone.
     std::vector<double> empty, sleeps;

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr POINT kButtonAt{208, 8};
-constexpr POINT kPictureAt{152, 64};
 constexpr int kClientWidth = 146, kClientHeight = 450;
 constexpr LPARAM kButtonPoint = MAKELPARAM(20, 24);
 // Memory growth from cycle 1 that still counts as flat.
@@ -115,25 +113,10 @@ int wmain(int argc, wchar_t** argv) {
     const long every = bench::NumberOption(argc, argv, L"--every", 100);
     const DWORD timeoutMs = static_cast<DWORD>(bench::NumberOption(argc, argv, L"--timeout", 20000));
 
-    bench::Launched program;
-    if (!bench::Launch(bench::ProgramFolder() + L"dunvel.exe", program)) return 1;
-    const HWND form = bench::WaitForVisibleWindow(program, timeoutMs);
-    if (!form || bench::ClassOf(form) != L"DunvelForm") {
-        std::fprintf(stderr, "dunvel.exe showed no DunvelForm window\n");
-        TerminateProcess(program.process.get(), 1);
-        return 1;
-    }
-    WaitForInputIdle(program.process.get(), timeoutMs);
-    const HWND button = bench::ChildAt(form, L"Button", kButtonAt.x, kButtonAt.y);
-    const HWND picture = bench::ChildAt(form, L"DunvelPictureBox", kPictureAt.x, kPictureAt.y);
-    RECT client{};
-    if (!button || !picture || !GetClientRect(picture, &client) || client.right != kClientWidth ||
-        client.bottom != kClientHeight) {
-        std::fprintf(stderr, "Command1 or Picture1 (client %dx%d) not found as expected\n", kClientWidth,
-                     kClientHeight);
-        bench::CloseAndWait(form, program, timeoutMs);
-        return 1;
-    }
+    bench::Dunvel dunvel;
+    if (!bench::OpenDunvel(dunvel, timeoutMs)) return 1;
+    const HWND form = dunvel.form, button = dunvel.button, picture = dunvel.picture;
+    bench::Launched& program = dunvel.program;
     POINT origin{0, 0};
     ClientToScreen(picture, &origin);
     // The counters with the access rights a separate tool would ask for.

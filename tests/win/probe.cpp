@@ -48,6 +48,8 @@
 #include <string_view>
 #include <vector>
 
+#include "probe_protocol.hpp"
+
 namespace {
 
 using Fields = std::vector<std::string>;
@@ -72,36 +74,8 @@ std::string Narrow(std::wstring_view w) {
     return s;
 }
 
-std::string Escape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (const char c : s) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-Fields Split(std::string_view line) {
-    Fields fields(1);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\t') {
-            fields.emplace_back();
-        } else if (c == '\\' && i + 1 < line.size()) {
-            const char e = line[++i];
-            fields.back() += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
+using probe_protocol::Escape;
+using probe_protocol::Split;
 
 // ---------------------------------------------------------------- answers
 
