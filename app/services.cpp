@@ -140,18 +140,18 @@ void ReportAndExit(const RuntimeError& error, HWND owner) {
 // DUNVEL_TEST_FAIL=<operation>:<n> makes the n-th call of that operation fail
 // with E_FAIL. Only the test build reads it.
 Status InjectedFailure(const wchar_t* operation) {
-    static const std::wstring spec = [] {
+    static const std::wstring setting = [] {
         const char* value = std::getenv("DUNVEL_TEST_FAIL");
         return value ? std::wstring(value, value + std::char_traits<char>::length(value)) : std::wstring();
     }();
     static std::vector<std::pair<std::wstring, int>> counts;
-    const auto colon = spec.find(L':');
-    if (colon == std::wstring::npos || spec.compare(0, colon, operation) != 0) return kOk;
+    const auto colon = setting.find(L':');
+    if (colon == std::wstring::npos || setting.compare(0, colon, operation) != 0) return kOk;
     int* count = nullptr;
     for (auto& [name, n] : counts)
         if (name == operation) count = &n;
     if (!count) count = &counts.emplace_back(operation, 0).second;
-    return ++*count == std::wcstol(spec.c_str() + colon + 1, nullptr, 10) ? static_cast<Status>(0x80004005) : kOk;
+    return ++*count == std::wcstol(setting.c_str() + colon + 1, nullptr, 10) ? static_cast<Status>(0x80004005) : kOk;
 }
 #endif
 

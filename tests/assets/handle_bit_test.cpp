@@ -11,19 +11,14 @@
 #include <vector>
 
 #include "artifacts.hpp"
+#include "palette.hpp"
 
 namespace {
 
 using assets::Image;
 using assets::Rgb;
+using namespace expected;
 
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kGrey{128, 128, 128};
-constexpr Rgb kMagenta{255, 0, 255};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kOrange{255, 128, 64};
-constexpr Rgb kRed{255, 0, 0};
 
 constexpr int kVisibleWidth = 146;
 constexpr int kVisibleHeight = 450;

@@ -15,19 +15,14 @@
 #include <vector>
 
 #include "artifacts.hpp"
+#include "palette.hpp"
 
 namespace {
 
 using assets::Image;
 using assets::Rgb;
+using namespace expected;
 
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kGrey{128, 128, 128};
-constexpr Rgb kLightGrey{192, 192, 192};
-constexpr Rgb kMagenta{255, 0, 255};
-constexpr Rgb kBrown{128, 64, 0};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kBlack{0, 0, 0};
 
 constexpr int kW = 123, kH = 125;
 constexpr int kAxis = 61;
