@@ -192,12 +192,13 @@ LRESULT CALLBACK PictureBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 
 // ---------------------------------------------------------------------------
 
-PictureButtonControl::PictureButtonControl(HWND parent, const ControlRow& row, FormWindow& form) : form_(form) {
+PictureButtonControl::PictureButtonControl(HWND parent, const ControlRow& row, unsigned codePage, FormWindow& form)
+    : form_(form) {
     name_ = row.name;
     rest_ = StoredPicture::FromBmp(row.picture);
     held_ = StoredPicture::FromBmp(row.picture2);
     const layout::PixelRect r = PixelsOf(row.bounds);
-    hwnd_ = CreateWindowExW(0, L"Button", Widen(row.caption, CP_ACP).c_str(),
+    hwnd_ = CreateWindowExW(0, L"Button", Widen(row.caption, codePage).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | BS_OWNERDRAW, r.x, r.y, r.width,
                             r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     // Subclassed to see every mouse button going down and up.

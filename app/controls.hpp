@@ -66,7 +66,7 @@ private:
 
 class PictureButtonControl final : public Control {
 public:
-    PictureButtonControl(HWND parent, const ControlRow& row, FormWindow& form);
+    PictureButtonControl(HWND parent, const ControlRow& row, unsigned codePage, FormWindow& form);
     ~PictureButtonControl() override;
 
     void Draw(const DRAWITEMSTRUCT& item) const;

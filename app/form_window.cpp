@@ -60,7 +60,7 @@ void FormWindow::Create() {
     for (const ControlRow& row : program_.controls) {
         Control* control = nullptr;
         switch (row.kind) {
-            case ControlKind::PictureButton: control = new PictureButtonControl(hwnd_, row, *this); break;
+            case ControlKind::PictureButton: control = new PictureButtonControl(hwnd_, row, f.codePage, *this); break;
             case ControlKind::PictureBox: control = new PictureBoxControl(hwnd_, row); break;
             case ControlKind::Label: control = new LabelControl(hwnd_, row, f.codePage, font_.get()); break;
         }
