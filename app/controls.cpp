@@ -133,6 +133,8 @@ std::wstring PictureBoxControl::ReportName() const { return WideName(name_); }
 
 Status PictureBoxControl::GetPicture(Ref<Picture>& picture) {
     if (const Status injected = InjectedFailure(L"Picture"); Failed(injected)) return injected;
+    // A box whose built-in picture could not be made has none to hand out.
+    if (!picture_) return static_cast<Status>(0x80004003);  // E_POINTER
     picture.Reset(picture_, true);
     return kOk;
 }
