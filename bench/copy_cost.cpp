@@ -2,13 +2,15 @@
 // its three 50 ms pauses. The real program cannot be timed from inside by
 // another process, so this builds the same arrangement in its own process
 // (a 439 x 533 form with WS_CLIPCHILDREN, an owner-drawn 41 x 49 button and a
-// 150 x 454 child with a sunken border, a 290 x 600 24-bit stored sheet in a
-// memory DC) and times each call the runtime makes for one copy:
+// 150 x 454 child with a sunken border, a 290 x 600 stored sheet in a memory
+// DC) and times each call the runtime makes for one copy:
 // GetDC, BitBlt, ReleaseDC and the flush MsgWaitForMultipleObjects(0, nullptr,
 // FALSE, 0, 0); and the button's part before the handler runs (the button's own
 // window procedure, UpdateWindow, flush). It repeats that under variants of
-// the runtime: flush after every copy (as now), after every frame, never; the
-// picture box's class with CS_OWNDC; the stored sheet kept in 32 bits a pixel.
+// the runtime: the program's own choice first (the sheet kept in 32 bits a
+// pixel, the picture box's class with CS_OWNDC, a flush after every copy),
+// then a flush after every frame or never, and the 24-bit sheet without an
+// own DC that the program started with.
 //
 //   copy_cost [--reps N]   sequences per variant (default 40, presses and releases in turn)
 #include <string>
@@ -45,13 +47,13 @@ struct Variant {
     bool sheet32;  // the stored sheet held as a 32-bit bitmap, the screen's format
 };
 constexpr Variant kVariants[] = {
-    {"as now: flush after every copy", Flush::EveryCopy, false, false},
-    {"flush after every frame", Flush::EveryFrame, false, false},
-    {"no flush", Flush::Never, false, false},
-    {"CS_OWNDC, flush after every copy", Flush::EveryCopy, true, false},
-    {"CS_OWNDC, flush after every frame", Flush::EveryFrame, true, false},
-    {"32-bit sheet, flush after every copy", Flush::EveryCopy, false, true},
-    {"32-bit sheet, CS_OWNDC, every frame", Flush::EveryFrame, true, true},
+    {"as now: 32-bit, CS_OWNDC, every copy", Flush::EveryCopy, true, true},
+    {"32-bit, CS_OWNDC, every frame", Flush::EveryFrame, true, true},
+    {"32-bit, CS_OWNDC, no flush", Flush::Never, true, true},
+    {"24-bit, no own DC, every copy", Flush::EveryCopy, false, false},
+    {"24-bit, no own DC, every frame", Flush::EveryFrame, false, false},
+    {"CS_OWNDC only, every copy", Flush::EveryCopy, true, false},
+    {"32-bit only, every copy", Flush::EveryCopy, false, true},
 };
 
 void FlushToScreen() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, 0); }
