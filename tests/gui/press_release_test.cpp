@@ -193,6 +193,37 @@ TEST_F(PressRelease, AMouseUpDuringThePressWaitsForTheWholePress) {
     EXPECT_TRUE(ShowsEventually(released_));
 }
 
+TEST_F(PressRelease, AMouseDownDuringTheReleaseWaitsForTheWholeRelease) {
+    Press();
+    ASSERT_TRUE(ShowsEventually(fullPress_));
+    // Let go and press again at once: the press arrives while the release plays.
+    std::vector<Image> both = releaseStages_;
+    const std::vector<Image> pressAfter = screen_model::Stages(released_, sheet_, screen_model::kPress);
+    both.insert(both.end(), pressAfter.begin(), pressAfter.end());
+    const auto frames = gui::CaptureFrames(x(), picture_.client, 1500ms, [&] {
+        x().ButtonUp(MouseButton::Left);
+        x().ButtonDown(MouseButton::Left);
+    });
+    EXPECT_TRUE(SeenInOrder(frames, both, "release then press"));
+    EXPECT_TRUE(pressAfter.back() == fullPress_);
+    EXPECT_TRUE(ShowsEventually(fullPress_));
+    Release();
+}
+
+TEST_F(PressRelease, ACloseRequestedDuringThePressTakesEffectAfterIt) {
+    x().MoveTo(ButtonPoint());
+    x().ButtonDown(MouseButton::Left);
+    // Once the first stage is on the screen the sequence is under way.
+    ASSERT_TRUE(gui::WaitUntil([&] { return Screen() == pressStages_.front(); }, 3s, 0ms));
+    const auto frames = gui::CaptureFrames(x(), picture_.client, 800ms, [&] { probe().PostClose(program_.window.hwnd); });
+    const std::vector<Image> rest(pressStages_.begin() + 1, pressStages_.end());
+    EXPECT_TRUE(SeenInOrder(frames, rest, "the press after the close request"));
+    const auto code = WaitForExit(program_.pid, 5s);
+    ASSERT_TRUE(code.has_value()) << "the close request was lost";
+    EXPECT_EQ(*code, 0u);
+    x().ButtonUp(MouseButton::Left);
+}
+
 TEST_F(PressRelease, APressDuringTheFullPressPlaysFromFrameOne) {
     Press();
     ASSERT_TRUE(ShowsEventually(fullPress_));
