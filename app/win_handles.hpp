@@ -66,21 +66,6 @@ private:
     Handle h_ = nullptr;
 };
 
-// An object selected into a DC; the previous one goes back in when this ends.
-class Selection {
-public:
-    Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-    Selection(const Selection&) = delete;
-    Selection& operator=(const Selection&) = delete;
-    ~Selection() {
-        if (old_) SelectObject(dc_, old_);
-    }
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
 // An icon from CreateIcon..., removed with DestroyIcon.
 class Icon {
 public:
