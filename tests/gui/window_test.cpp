@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "artifacts.hpp"
+#include "expected_icons.hpp"
 #include "gui_session.hpp"
 #include "screen_model.hpp"
 
@@ -389,34 +391,18 @@ TEST_F(Window, TwoCopiesOpenIndependentWindows) {
         << "the second window changed; screen saved as " << SaveImage(GrabClient(*after), "second");
 }
 
-// The 16-colour icon images, drawn from their tables: what each pixel shows,
+// The 16-colour icon images as their tables draw them: what each pixel shows,
 // or that it is masked.
 enum class IconPixel { Masked, Black, White, Cyan, LightGrey, Grey };
-
-struct IconRun {
-    int y, x0, x1;  // inclusive
-    IconPixel colour;
-};
 
 template <int N>
 struct IconDrawing {
     std::array<std::array<IconPixel, N>, N> pixels{};  // [y][x], all Masked at first
 
-    void Runs(std::initializer_list<IconRun> runs) {
-        for (const IconRun& r : runs)
-            for (int x = r.x0; x <= r.x1; ++x) pixels[r.y][x] = r.colour;
-    }
-    void Column(int x, int y0, int y1, IconPixel c) {
-        for (int y = y0; y <= y1; ++y) pixels[y][x] = c;
-    }
-    // The pane: every pixel inside the outline that no element took.
-    void FillPane(int x, int y) {
-        if (x < 0 || y < 0 || x >= N || y >= N || pixels[y][x] != IconPixel::Masked) return;
-        pixels[y][x] = IconPixel::White;
-        FillPane(x + 1, y);
-        FillPane(x - 1, y);
-        FillPane(x, y + 1);
-        FillPane(x, y - 1);
+    explicit IconDrawing(std::span<const expected_icons::Run> runs) {
+        for (const expected_icons::Run& r : runs)
+            for (int y = r.y0; y <= r.y1; ++y)
+                for (int x = r.x0; x <= r.x1; ++x) pixels[y][x] = Of(r.colour);
     }
     int Count(IconPixel c) const {
         int n = 0;
@@ -424,39 +410,23 @@ struct IconDrawing {
             for (const IconPixel p : row) n += p == c ? 1 : 0;
         return n;
     }
+
+private:
+    static IconPixel Of(char letter) {
+        switch (letter) {
+            case 'K': return IconPixel::Black;
+            case 'W': return IconPixel::White;
+            case 'C': return IconPixel::Cyan;
+            case 'L': return IconPixel::LightGrey;
+            case 'G': return IconPixel::Grey;
+        }
+        ADD_FAILURE() << "unknown colour letter " << letter;
+        return IconPixel::Masked;
+    }
 };
 
-IconDrawing<32> Icon32() {
-    using enum IconPixel;
-    IconDrawing<32> d;
-    d.Column(5, 6, 23, Black);  // left edge
-    d.Runs({{6, 5, 5, Black}, {7, 5, 9, Black}, {8, 10, 13, Black}, {9, 14, 17, Black}, {10, 18, 22, Black}});
-    d.Runs({{8, 6, 9, Cyan}, {9, 10, 13, Cyan}, {10, 14, 17, Cyan}, {11, 18, 21, Cyan}});
-    d.Runs({{9, 6, 9, Black}, {10, 10, 13, Black}, {11, 14, 17, Black}, {12, 18, 21, Black}});
-    d.Runs({{10, 6, 9, LightGrey}, {11, 10, 13, LightGrey}, {12, 14, 17, LightGrey}, {13, 18, 21, LightGrey}});
-    d.Column(22, 10, 26, Black);  // right edge
-    d.Runs({{23, 5, 8, Black}, {24, 9, 13, Black}, {25, 14, 17, Black}, {26, 18, 22, Black}});
-    d.Runs({{23, 9, 9, LightGrey}, {24, 14, 14, LightGrey}, {25, 18, 18, LightGrey}});
-    d.Runs({{21, 23, 24, Grey}, {22, 23, 26, Grey}, {23, 23, 28, Grey}, {24, 23, 26, Grey}, {25, 23, 24, Grey}});
-    d.FillPane(12, 16);
-    return d;
-}
-
-IconDrawing<16> Icon16() {
-    using enum IconPixel;
-    IconDrawing<16> d;
-    d.Column(2, 3, 11, Black);  // left edge
-    d.Runs({{3, 2, 4, Black}, {4, 5, 8, Black}, {5, 9, 11, Black}});
-    d.Runs({{4, 3, 4, Cyan}, {5, 5, 8, Cyan}, {6, 9, 10, Cyan}});
-    d.Runs({{5, 3, 4, Black}, {6, 5, 8, Black}, {7, 9, 10, Black}});
-    d.Runs({{6, 4, 4, LightGrey}, {7, 8, 8, LightGrey}});
-    d.Column(11, 5, 13, Black);  // right edge
-    d.Runs({{11, 2, 4, Black}, {12, 5, 8, Black}, {13, 9, 11, Black}});
-    d.Runs({{11, 5, 5, LightGrey}, {12, 9, 9, LightGrey}});
-    d.Runs({{10, 12, 12, Grey}, {11, 12, 14, Grey}, {12, 12, 13, Grey}});
-    d.FillPane(6, 9);
-    return d;
-}
+IconDrawing<32> Icon32() { return IconDrawing<32>(expected_icons::kWindow32Colour16); }
+IconDrawing<16> Icon16() { return IconDrawing<16>(expected_icons::kWindow16Colour16); }
 
 std::uint32_t Argb(IconPixel p) {
     switch (p) {
