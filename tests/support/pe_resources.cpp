@@ -39,10 +39,12 @@ private:
 
 struct Section {
     std::uint32_t virtualAddress, virtualSize, rawOffset, rawSize;
+    std::string name;  // as stored: up to 8 bytes, or "/n" for a long name
 };
 
 struct Image {
     Reader file;
+    std::uint32_t symbolTable = 0, symbolCount = 0;
     std::vector<Section> sections;
     std::uint32_t dataDirectoryAt = 0;
     std::uint32_t dataDirectoryCount = 0;
@@ -70,13 +72,15 @@ struct Image {
 };
 
 Image Open(std::span<const std::uint8_t> bytes) {
-    Image image{Reader(bytes), {}, 0, 0};
+    Image image{Reader(bytes), 0, 0, {}, 0, 0};
     const Reader& f = image.file;
     if (f.size() < 64 || f.u16(0) != 0x5A4D) throw std::runtime_error("no MZ header");
     const std::uint32_t pe = f.u32(0x3C);
     if (f.u32(pe) != 0x00004550) throw std::runtime_error("no PE signature");
     const std::uint32_t coff = pe + 4;
     const std::uint16_t sectionCount = f.u16(coff + 2);
+    image.symbolTable = f.u32(coff + 8);
+    image.symbolCount = f.u32(coff + 12);
     const std::uint16_t optionalSize = f.u16(coff + 16);
     const std::uint32_t optional = coff + 20;
     const std::uint16_t magic = f.u16(optional);
@@ -94,7 +98,10 @@ Image Open(std::span<const std::uint8_t> bytes) {
     const std::uint32_t table = optional + optionalSize;
     for (std::uint16_t i = 0; i < sectionCount; ++i) {
         const std::uint32_t at = table + 40u * i;
-        image.sections.push_back({f.u32(at + 12), f.u32(at + 8), f.u32(at + 20), f.u32(at + 16)});
+        const auto raw = f.bytes(at, 8, "a section name");
+        std::string name(raw.begin(), raw.end());
+        name.resize(std::min(name.find('\0'), name.size()));
+        image.sections.push_back({f.u32(at + 12), f.u32(at + 8), f.u32(at + 20), f.u32(at + 16), std::move(name)});
     }
     return image;
 }
@@ -163,6 +170,42 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// A NUL-terminated string of the file at `at`.
+std::string TextAt(const Reader& r, std::size_t at) {
+    std::string text;
+    for (std::uint8_t c; (c = r.u8(at)) != 0; ++at) text.push_back(static_cast<char>(c));
+    return text;
+}
+
+}  // namespace
+
+PeLayout ReadPeLayout(std::span<const std::uint8_t> file) {
+    const Image image = Open(file);
+    const Reader& f = image.file;
+    PeLayout layout;
+    layout.hasSymbolTable = image.symbolTable != 0 || image.symbolCount != 0;
+    // The string table follows the symbols (18 bytes each); "/n" names its offset n.
+    const std::size_t strings = static_cast<std::size_t>(image.symbolTable) + 18ull * image.symbolCount;
+    for (const Section& s : image.sections) {
+        if (s.name.size() > 1 && s.name[0] == '/' && image.symbolTable != 0)
+            layout.sections.push_back(TextAt(f, strings + std::stoul(s.name.substr(1))));
+        else
+            layout.sections.push_back(s.name);
+    }
+    // Import descriptors of 20 bytes, up to an all-zero one; the name's address is at +12.
+    const auto [rva, size] = image.directory(1);
+    if (rva != 0) {
+        for (std::uint32_t at = rva;; at += 20) {
+            const std::uint32_t nameRva = f.u32(image.offset(at, 20) + 12);
+            if (nameRva == 0) break;
+            layout.imports.push_back(TextAt(f, image.offset(nameRva, 1)));
+        }
+    }
+    return layout;
+}
 
 std::vector<PeResource> ReadPeResources(std::span<const std::uint8_t> file) {
     const Image image = Open(file);

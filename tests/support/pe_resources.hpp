@@ -1,6 +1,7 @@
 // Reads the resources of a Windows program file (PE32 or PE32+), for checking
 // what the build put into it: the resource directory's three levels (type,
-// name, language) and each resource's bytes; and the tree of a version block.
+// name, language) and each resource's bytes; the tree of a version block; and
+// the file's section names and imported libraries.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,16 @@ struct PeResource {
     std::uint32_t codePage = 0;
     std::vector<std::uint8_t> data;
 };
+
+// The section names in table order, long names ("/n") read from the file's
+// string table; whether the file still carries a symbol table; and the
+// libraries it imports, as the import directory names them.
+struct PeLayout {
+    std::vector<std::string> sections;
+    bool hasSymbolTable = false;
+    std::vector<std::string> imports;
+};
+PeLayout ReadPeLayout(std::span<const std::uint8_t> file);
 
 // Every resource in directory order. Throws std::runtime_error when the file is
 // no PE file, or when its resource directory is malformed or points outside it.
