@@ -10,7 +10,12 @@ std::string Quoted(std::string_view text) {
     for (const char c : text)
         if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
             throw std::invalid_argument("resource text \"" + std::string(text) + "\" needs escaping");
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 std::string Numbers(const VersionNumbers& v) {

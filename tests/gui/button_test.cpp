@@ -93,8 +93,11 @@ TEST_F(PictureButton, StaysEnabledWithoutCaptionHoweverOftenPressed) {
         ASSERT_TRUE(WaitForPicture(up_).has_value());
         // While a sequence plays too.
         const auto during = probe().Children(program_.window.hwnd);
-        for (const auto& child : during)
-            if (child.hwnd == button_.hwnd) EXPECT_TRUE(child.enabled) << "disabled while held, press " << i + 1;
+        for (const auto& child : during) {
+            if (child.hwnd == button_.hwnd) {
+                EXPECT_TRUE(child.enabled) << "disabled while held, press " << i + 1;
+            }
+        }
         x().ButtonUp(gui::MouseButton::Left);
         ASSERT_TRUE(WaitForPicture(down_).has_value());
     }
