@@ -25,7 +25,19 @@ for ((i = 0; i < 200; i++)); do
 done
 [[ -n $window ]] || die 1 "the window did not open"
 frame=$(xwininfo -id "$window" -tree | awk '/Parent window id:/ { print $4 }')
-sleep 0.5  # let the first paint reach the screen
+# The controls paint one after another: take the picture once three grabs in a
+# row, 100 ms apart, show the same pixels.
+shot=$DUNVEL_SCRATCH/window.png
+previous= same=0
+for ((i = 0; i < 100 && same < 2; i++)); do
+    sleep 0.1
+    import -window "$frame" "$shot"
+    current=$(convert "$shot" rgb:- | sha256sum)
+    [[ $current == "$previous" ]] && same=$((same + 1)) || same=0
+    previous=$current
+done
+((same == 2)) || die 1 "the window did not settle"
 mkdir -p "$DUNVEL_ROOT/docs"
-import -window "$frame" "$DUNVEL_ROOT/docs/window.png"
+# No time stamps in the file: the same window makes the same bytes.
+convert "$shot" -strip "$DUNVEL_ROOT/docs/window.png"
 log "wrote docs/window.png"

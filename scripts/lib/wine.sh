@@ -5,26 +5,29 @@ export WINEDEBUG=-all
 # No Mono or Gecko install dialogs: the programs need neither.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
-# Creates the Wine prefix at $1 unless a complete one is there, and exports
-# WINEPREFIX. A prefix whose creation was cut short (no marker file) is made
-# again. Needs DISPLAY for wineboot's windows.
+# Creates the Wine prefix at $1 unless a complete one is there, gives it the
+# settings of prefix.reg unless it has them already, and exports WINEPREFIX.
+# A prefix whose creation was cut short (no marker file) is made again. Needs
+# DISPLAY for wineboot's windows.
 prepare_wine_prefix() {
-    local prefix=$1
+    local prefix=$1 settings=$DUNVEL_ROOT/scripts/lib/prefix.reg stamp
     export WINEPREFIX=$prefix
-    [[ -f $prefix/.dunvel-ready ]] && return 0
+    stamp=$(sha256sum <"$settings" | cut -d' ' -f1)
+    [[ -f $prefix/.dunvel-ready && $(<"$prefix/.dunvel-ready") == "$stamp" ]] && return 0
 
-    log "creating Wine prefix $prefix (takes a few seconds, once per checkout)"
-    # What an interrupted creation left: its server first, then its files.
-    [[ -d $prefix ]] && stop_wine
-    rm -rf "$prefix"
-    mkdir -p "$(dirname "$prefix")"
-    timeout 120 wineboot -i >/dev/null 2>&1 ||
-        die "$EXIT_SETUP_FAILED" "wineboot -i failed in $prefix"
-    # A crash must end the program, not wait on a dialog that nobody answers.
-    timeout 60 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
-        die "$EXIT_SETUP_FAILED" "could not configure $prefix"
+    if [[ ! -f $prefix/.dunvel-ready ]]; then
+        log "creating Wine prefix $prefix (takes a few seconds, once per checkout)"
+        # What an interrupted creation left: its server first, then its files.
+        [[ -d $prefix ]] && stop_wine
+        rm -rf "$prefix"
+        mkdir -p "$(dirname "$prefix")"
+        timeout 120 wineboot -i >/dev/null 2>&1 ||
+            die "$EXIT_SETUP_FAILED" "wineboot -i failed in $prefix"
+    fi
+    timeout 60 wine reg import "$(winepath -w "$settings" 2>/dev/null)" >/dev/null 2>&1 ||
+        die "$EXIT_SETUP_FAILED" "could not give $prefix its settings"
     timeout 60 wineserver -w || die "$EXIT_SETUP_FAILED" "wineserver did not finish setting up $prefix"
-    touch "$prefix/.dunvel-ready"
+    printf '%s\n' "$stamp" >"$prefix/.dunvel-ready"
 }
 
 # Ends every Windows process of the current prefix and its wineserver.
