@@ -18,9 +18,10 @@ die() { local code=$1; shift; log "error: $*"; exit "$code"; }
 # same face; the Wine prefix maps the dialog font to it).
 DUNVEL_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 fonts-liberation)
 # And for the tests: the native compiler and GoogleTest, Xlib and XTest for the
-# GUI tests' screenshots and input, Xvfb and twm for their display, and
-# xdpyinfo / xprop (x11-utils) to see that display come up.
-DUNVEL_TEST_PACKAGES=(g++ libgtest-dev libx11-dev libxtst-dev xvfb twm x11-utils)
+# GUI tests' screenshots and input, libpng to read the README's picture, Xvfb
+# and twm for their display, and xdpyinfo / xprop (x11-utils) to see that
+# display come up.
+DUNVEL_TEST_PACKAGES=(g++ libgtest-dev libx11-dev libxtst-dev libpng-dev xvfb twm x11-utils)
 
 # How long a set-up waits for another install to let go of the package manager.
 DUNVEL_APT_LOCK_WAIT=${DUNVEL_APT_LOCK_WAIT:-900}
