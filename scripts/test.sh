@@ -37,7 +37,7 @@ printf 'windows\t1\nquit\n' | timeout 60 wine "$DUNVEL_BUILD/windows/bin/probe.e
 
 log "running the tests"
 # In the background, so that a signal to this script ends the run at once.
-(cd "$DUNVEL_ROOT" && exec ctest --preset host --parallel "$(nproc)") &
+(cd "$DUNVEL_ROOT" && exec ctest --preset host --parallel "$(nproc)" "$@") &
 ctest_pid=$!
 set +e
 wait "$ctest_pid"
