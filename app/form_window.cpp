@@ -122,7 +122,8 @@ void FormWindow::RaiseMouse(const std::string& control, MouseEvent event, std::i
                             float x, float y) {
     for (const MouseBinding& binding : program_.mouse)
         if (binding.event == event && control == binding.control)
-            Dispatch(hwnd_, [&] { binding.handler(*this, button, shift, x, y); });
+            Dispatch(hwnd_, {control.c_str(), event == MouseEvent::Down ? L"MouseDown" : L"MouseUp"},
+                     [&] { binding.handler(*this, button, shift, x, y); });
 }
 
 LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -174,8 +175,9 @@ namespace forms {
 
 void Start(const ProgramDescription& program) {
     using namespace internal;
-    auto* form = new FormWindow(program);  // lives until the process ends
-    Dispatch(nullptr, [&] {
+    FormWindow* form = nullptr;
+    Dispatch(nullptr, {program.form.name, L"Load"}, [&] {
+        form = new FormWindow(program);  // lives until the process ends
         form->Create();
         if (program.load) program.load(*form);
     });
@@ -185,7 +187,7 @@ void Start(const ProgramDescription& program) {
     for (;;) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) break;
-        if (got == -1) ReportAndExit(RuntimeError{LastErrorStatus(), form->ReportName(), L"GetMessage"}, nullptr);
+        if (got == -1) ReportAndExit(LastErrorStatus(), {program.form.name, L"GetMessage"}, nullptr);
         // Tab and Shift+Tab move the focus between the controls, as in a dialog.
         if (!IsDialogMessageW(form->hwnd(), &msg)) {
             TranslateMessage(&msg);

@@ -1,8 +1,13 @@
 // The runtime's services to handlers: slots, run-time errors, the application
 // object and its path, the current directory and declared library functions.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <iterator>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal.hpp"
@@ -118,22 +123,43 @@ Status LastErrorStatus() {
     return code == 0 ? static_cast<Status>(0x80004005) /* E_FAIL */ : HRESULT_FROM_WIN32(code);
 }
 
-void ReportAndExit(const RuntimeError& error, HWND owner) {
-    wchar_t number[64];
-    std::swprintf(number, 64, L"Run-time error %ld (0x%08lX)", static_cast<long>(error.status),
-                  static_cast<unsigned long>(error.status));
-    std::wstring text = number;
-    text += L"\n\n" + error.operation + L" failed on " + error.object + L".";
+namespace {
+
+// Formatted in place: the report must not need memory, which may be what ran out.
+[[noreturn]] void Report(Status status, std::wstring_view object, std::wstring_view operation, HWND owner) {
+    static constexpr std::size_t kNameLimit = 400;  // longer names are cut short
+    const auto length = [](std::wstring_view s) { return static_cast<int>(std::min(s.size(), kNameLimit)); };
+    wchar_t text[1024] = L"";
+    const int n = std::swprintf(text, std::size(text), L"Run-time error %ld (0x%08lX)\n\n%.*ls failed on %.*ls.",
+                                static_cast<long>(status), static_cast<unsigned long>(status), length(operation),
+                                operation.data(), length(object), object.data());
 #if defined(DUNVEL_TEST_SEAM)
-    text += L"\n\nHeld slots: " + std::to_wstring(HeldSlots());
+    if (n > 0) std::swprintf(text + n, std::size(text) - n, L"\n\nHeld slots: %ld", HeldSlots());
+#else
+    static_cast<void>(n);
 #endif
+    // The title: the program file's name without its folder and extension.
     wchar_t file[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, file, MAX_PATH);
-    std::wstring title = file;
-    title = title.substr(title.find_last_of(L"\\/") + 1);
-    if (const auto dot = title.rfind(L'.'); dot != std::wstring::npos) title.resize(dot);
-    MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    file[MAX_PATH - 1] = L'\0';
+    wchar_t* title = file;
+    for (wchar_t* c = file; *c; ++c)
+        if (*c == L'\\' || *c == L'/') title = c + 1;
+    if (wchar_t* dot = std::wcsrchr(title, L'.')) *dot = L'\0';
+    MessageBoxW(owner, text, title, MB_OK | MB_ICONERROR);
     ExitProcess(1);
+}
+
+}  // namespace
+
+void ReportAndExit(const RuntimeError& error, HWND owner) { Report(error.status, error.object, error.operation, owner); }
+
+void ReportAndExit(Status status, const Step& step, HWND owner) {
+    // The object's name is an identifier of the layout (ASCII): widened a byte at a time.
+    wchar_t object[64];
+    std::size_t n = 0;
+    for (const char* c = step.object; c && *c && n < std::size(object); ++c) object[n++] = static_cast<unsigned char>(*c);
+    Report(status, std::wstring_view(object, n), step.operation, owner);
 }
 
 #if defined(DUNVEL_TEST_SEAM)
