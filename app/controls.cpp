@@ -124,9 +124,9 @@ PictureBoxControl::PictureBoxControl(HWND parent, const ControlRow& row) {
     if (const Status s = StoredPicture::FromBmp(row.picture, picture_); Failed(s)) FailLoad(s, name_);
     const layout::PixelRect outer = PixelsOf(row.bounds);
     const layout::Size client = layout::BorderedClient(outer);
-    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, kPictureBoxClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,
-                            outer.x, outer.y, outer.width, outer.height, parent, nullptr,
-                            GetModuleHandleW(nullptr), this);
+    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WindowClass(kPictureBoxClass), L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, outer.x, outer.y, outer.width,
+                            outer.height, parent, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd_) FailLoad(LastErrorStatus(), name_);
     // The client area must be exactly what the layout says; if this platform's
     // sunken border is not 2 pixels, keep the client size and grow the outside.
@@ -211,7 +211,7 @@ PictureButtonControl::PictureButtonControl(HWND parent, const ControlRow& row, u
     if (const Status s = StoredPicture::FromBmp(row.picture, rest_); Failed(s)) FailLoad(s, name_);
     if (const Status s = StoredPicture::FromBmp(row.picture2, held_); Failed(s)) FailLoad(s, name_);
     const layout::PixelRect r = PixelsOf(row.bounds);
-    hwnd_ = CreateWindowExW(0, L"Button", Widen(row.caption, codePage).c_str(),
+    hwnd_ = CreateWindowExW(0, WindowClass(L"Button"), Widen(row.caption, codePage).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | BS_OWNERDRAW, r.x, r.y, r.width,
                             r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) FailLoad(LastErrorStatus(), name_);
@@ -289,7 +289,7 @@ LabelControl::LabelControl(HWND parent, const ControlRow& row, unsigned codePage
     name_ = row.name;
     const layout::PixelRect r = PixelsOf(row.bounds);
     // Word-wrapped inside its own box; what does not fit is cut off. It takes no focus.
-    hwnd_ = CreateWindowExW(0, L"Static", Widen(row.caption, codePage).c_str(),
+    hwnd_ = CreateWindowExW(0, WindowClass(L"Static"), Widen(row.caption, codePage).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_LEFT | SS_NOPREFIX, r.x, r.y, r.width,
                             r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) FailLoad(LastErrorStatus(), name_);

@@ -50,9 +50,9 @@ void FormWindow::Create() {
     const layout::PixelRect client = layout::ToPixels(0, 0, f.clientWidth, f.clientHeight);
     RECT frame{0, 0, client.width, client.height};
     AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
-    hwnd_ = CreateWindowExW(0, kFormClass, Widen(f.caption, f.codePage).c_str(), kFormStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                            instance, this);
+    hwnd_ = CreateWindowExW(0, WindowClass(kFormClass), Widen(f.caption, f.codePage).c_str(), kFormStyle,
+                            CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                            nullptr, instance, this);
     if (!hwnd_) fail(LastErrorStatus());
 
     font_ = win::GdiObject<HFONT>(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -72,7 +72,9 @@ void FormWindow::Create() {
                 control = std::make_unique<PictureButtonControl>(hwnd_, row, f.codePage, *this);
                 break;
             case ControlKind::PictureBox: control = std::make_unique<PictureBoxControl>(hwnd_, row); break;
-            case ControlKind::Label: control = std::make_unique<LabelControl>(hwnd_, row, f.codePage, font_.get()); break;
+            case ControlKind::Label:
+                control = std::make_unique<LabelControl>(hwnd_, row, f.codePage, font_.get());
+                break;
         }
         byTabIndex.emplace_back(row.tabIndex, control->hwnd());
         controls_.push_back(std::move(control));

@@ -58,10 +58,15 @@ inline void FlushToScreen() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, 0)
 Status LastErrorStatus();
 
 // Failures the test build can inject; always 0 (no failure) in the program.
+// The class of a window about to be created is passed through WindowClass,
+// which the test build can swap for a class that is not registered, so that
+// the creation fails the way it really would.
 #if defined(DUNVEL_TEST_SEAM)
 Status InjectedFailure(const wchar_t* operation);
+const wchar_t* WindowClass(const wchar_t* className);
 #else
 inline constexpr Status InjectedFailure(const wchar_t*) { return kOk; }
+inline constexpr const wchar_t* WindowClass(const wchar_t* className) { return className; }
 #endif
 
 }  // namespace forms::internal

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,8 @@ void RaiseError(Status status, const Object& object, std::wstring_view operation
 
 void CreateGlobal(Global*& slot) {
     if (slot) return;
+    // Only the allocation can fail here; the test build can make it run out of memory.
+    if (Failed(internal::InjectedFailure(L"Global"))) throw std::bad_alloc();
     slot = new GlobalObject;  // operator new throws rather than return null
 }
 
@@ -152,19 +155,24 @@ namespace {
 
 }  // namespace
 
-void ReportAndExit(const RuntimeError& error, HWND owner) { Report(error.status, error.object, error.operation, owner); }
+void ReportAndExit(const RuntimeError& error, HWND owner) {
+    Report(error.status, error.object, error.operation, owner);
+}
 
 void ReportAndExit(Status status, const Step& step, HWND owner) {
     // The object's name is an identifier of the layout (ASCII): widened a byte at a time.
     wchar_t object[64];
     std::size_t n = 0;
-    for (const char* c = step.object; c && *c && n < std::size(object); ++c) object[n++] = static_cast<unsigned char>(*c);
+    for (const char* c = step.object; c && *c && n < std::size(object); ++c)
+        object[n++] = static_cast<unsigned char>(*c);
     Report(status, std::wstring_view(object, n), step.operation, owner);
 }
 
 #if defined(DUNVEL_TEST_SEAM)
 // DUNVEL_TEST_FAIL=<operation>:<n> makes the n-th call of that operation fail
-// with E_FAIL. Only the test build reads it.
+// with E_FAIL; <operation>:<n>:bad_alloc makes it throw std::bad_alloc instead,
+// as if memory ran out there, and <operation>:<n>:exception throws some other
+// exception. Only the test build reads it.
 Status InjectedFailure(const wchar_t* operation) {
     static const std::wstring setting = [] {
         const char* value = std::getenv("DUNVEL_TEST_FAIL");
@@ -177,7 +185,19 @@ Status InjectedFailure(const wchar_t* operation) {
     for (auto& [name, n] : counts)
         if (name == operation) count = &n;
     if (!count) count = &counts.emplace_back(operation, 0).second;
-    return ++*count == std::wcstol(setting.c_str() + colon + 1, nullptr, 10) ? static_cast<Status>(0x80004005) : kOk;
+    wchar_t* end = nullptr;
+    if (++*count != std::wcstol(setting.c_str() + colon + 1, &end, 10)) return kOk;
+    const std::wstring_view kind = *end == L':' ? std::wstring_view(end + 1) : std::wstring_view();
+    if (kind == L"bad_alloc") throw std::bad_alloc();
+    if (kind == L"exception") throw std::runtime_error("injected");
+    return static_cast<Status>(0x80004005);
+}
+
+// DUNVEL_TEST_FAIL=CreateWindow:<n>: the n-th window the runtime creates (the
+// form is the first, then its controls in order) gets a class that was never
+// registered.
+const wchar_t* WindowClass(const wchar_t* className) {
+    return Failed(InjectedFailure(L"CreateWindow")) ? L"DunvelUnregisteredClass" : className;
 }
 #endif
 
