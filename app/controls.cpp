@@ -19,6 +19,13 @@ std::wstring WideName(const std::string& name) { return std::wstring(name.begin(
 
 layout::PixelRect PixelsOf(const TwipsRect& r) { return layout::ToPixels(r.left, r.top, r.width, r.height); }
 
+// A control that cannot be made fails the load, named in the report. A window's
+// failure is checked right after CreateWindowExW, before another call overwrites
+// the thread's last error.
+[[noreturn]] void FailLoad(Status status, const std::string& control) {
+    throw RuntimeError{status, WideName(control), L"Load"};
+}
+
 bool IntegerArgument(Variant v, int& out) {
     if (v.tag != Variant::Tag::Int16 && v.tag != Variant::Tag::Int32) return false;
     out = v.value;
@@ -41,20 +48,21 @@ std::wstring Widen(std::string_view text, unsigned codePage) {
 
 // ---------------------------------------------------------------------------
 
-StoredPicture* StoredPicture::FromBmp(PictureData data) {
-    if (!data) return nullptr;
+Status StoredPicture::FromBmp(PictureData data, Owned<StoredPicture>& result) {
+    result.reset();
+    if (!data) return kOk;
     const std::span<const unsigned char> file = data();
     // A BMP file: 14-byte file header, the 40-byte information header, pixels at the stated offset.
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return nullptr;
+    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return kOk;
     const std::uint32_t offset = Read32(file, 10);
     BITMAPINFOHEADER header;
     std::memcpy(&header, file.data() + 14, sizeof header);
     if (header.biSize < sizeof header || header.biBitCount != 24 || header.biCompression != BI_RGB ||
         header.biWidth <= 0 || header.biHeight <= 0)
-        return nullptr;
+        return kOk;
     const int width = header.biWidth, height = header.biHeight;
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-    if (offset > file.size() || file.size() - offset < stride * height) return nullptr;
+    if (offset > file.size() || file.size() - offset < stride * height) return kOk;
 
     // Held as a 32-bit top-down bitmap: the same pixels, but copies to a
     // true-colour screen need no conversion of each pixel.
@@ -66,15 +74,16 @@ StoredPicture* StoredPicture::FromBmp(PictureData data) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
-    auto* picture = new StoredPicture;
+    Owned<StoredPicture> picture(new StoredPicture);
     win::WindowDc screen(nullptr);
     void* bits = nullptr;
+    // GDI does not always say why it failed: E_FAIL then, rather than an older error.
+    SetLastError(0);
     picture->bitmap_ = win::GdiObject<HBITMAP>(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!picture->bitmap_.get()) return LastErrorStatus();
+    SetLastError(0);
     picture->dc_ = win::MemoryDc(screen.get());
-    if (!picture->bitmap_.get() || !picture->dc_.get()) {
-        picture->Release();
-        return nullptr;
-    }
+    if (!picture->dc_.get()) return LastErrorStatus();
     auto* out = static_cast<unsigned char*>(bits);
     for (int y = 0; y < height; ++y) {
         const unsigned char* in = file.data() + offset + stride * (height - 1 - y);  // stored bottom-up
@@ -88,7 +97,8 @@ StoredPicture* StoredPicture::FromBmp(PictureData data) {
     picture->original_ = SelectObject(picture->dc_.get(), picture->bitmap_.get());
     picture->width_ = width;
     picture->height_ = height;
-    return picture;
+    result = std::move(picture);
+    return kOk;
 }
 
 StoredPicture::~StoredPicture() {
@@ -97,7 +107,7 @@ StoredPicture::~StoredPicture() {
 
 // ---------------------------------------------------------------------------
 
-void PictureBoxControl::RegisterClass(HINSTANCE instance) {
+Status PictureBoxControl::RegisterClass(HINSTANCE instance) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     // A DC of its own: the copies of an animation get it without set-up each time.
@@ -106,17 +116,18 @@ void PictureBoxControl::RegisterClass(HINSTANCE instance) {
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kPictureBoxClass;
-    RegisterClassExW(&wc);
+    return RegisterClassExW(&wc) ? kOk : LastErrorStatus();
 }
 
 PictureBoxControl::PictureBoxControl(HWND parent, const ControlRow& row) {
     name_ = row.name;
-    picture_ = StoredPicture::FromBmp(row.picture);
+    if (const Status s = StoredPicture::FromBmp(row.picture, picture_); Failed(s)) FailLoad(s, name_);
     const layout::PixelRect outer = PixelsOf(row.bounds);
     const layout::Size client = layout::BorderedClient(outer);
-    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, kPictureBoxClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,
-                            outer.x, outer.y, outer.width, outer.height, parent, nullptr,
-                            GetModuleHandleW(nullptr), this);
+    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WindowClass(kPictureBoxClass), L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, outer.x, outer.y, outer.width,
+                            outer.height, parent, nullptr, GetModuleHandleW(nullptr), this);
+    if (!hwnd_) FailLoad(LastErrorStatus(), name_);
     // The client area must be exactly what the layout says; if this platform's
     // sunken border is not 2 pixels, keep the client size and grow the outside.
     RECT window, inside;
@@ -135,7 +146,7 @@ Status PictureBoxControl::GetPicture(Ref<Picture>& picture) {
     if (const Status injected = InjectedFailure(L"Picture"); Failed(injected)) return injected;
     // A box whose built-in picture could not be made has none to hand out.
     if (!picture_) return static_cast<Status>(0x80004003);  // E_POINTER
-    picture.Reset(picture_, true);
+    picture.Reset(picture_.get(), true);
     return kOk;
 }
 
@@ -197,20 +208,16 @@ LRESULT CALLBACK PictureBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 PictureButtonControl::PictureButtonControl(HWND parent, const ControlRow& row, unsigned codePage, FormWindow& form)
     : form_(form) {
     name_ = row.name;
-    rest_ = StoredPicture::FromBmp(row.picture);
-    held_ = StoredPicture::FromBmp(row.picture2);
+    if (const Status s = StoredPicture::FromBmp(row.picture, rest_); Failed(s)) FailLoad(s, name_);
+    if (const Status s = StoredPicture::FromBmp(row.picture2, held_); Failed(s)) FailLoad(s, name_);
     const layout::PixelRect r = PixelsOf(row.bounds);
-    hwnd_ = CreateWindowExW(0, L"Button", Widen(row.caption, codePage).c_str(),
+    hwnd_ = CreateWindowExW(0, WindowClass(L"Button"), Widen(row.caption, codePage).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | BS_OWNERDRAW, r.x, r.y, r.width,
                             r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd_) FailLoad(LastErrorStatus(), name_);
     // Subclassed to see every mouse button going down and up.
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     buttonProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
-}
-
-PictureButtonControl::~PictureButtonControl() {
-    if (rest_) rest_->Release();
-    if (held_) held_->Release();
 }
 
 void PictureButtonControl::Draw(const DRAWITEMSTRUCT& item) const {
@@ -218,7 +225,7 @@ void PictureButtonControl::Draw(const DRAWITEMSTRUCT& item) const {
     RECT face = item.rcItem;
     // The platform's push-button face and pressed look, the picture unscaled on it.
     DrawFrameControl(item.hDC, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-    if (const StoredPicture* picture = pushed ? held_ : rest_) {
+    if (const StoredPicture* picture = (pushed ? held_ : rest_).get()) {
         const int w = item.rcItem.right - item.rcItem.left, h = item.rcItem.bottom - item.rcItem.top;
         const int shift = pushed ? 1 : 0;
         BitBlt(item.hDC, (w - picture->width()) / 2 + shift, (h - picture->height()) / 2 + shift, picture->width(),
@@ -282,9 +289,10 @@ LabelControl::LabelControl(HWND parent, const ControlRow& row, unsigned codePage
     name_ = row.name;
     const layout::PixelRect r = PixelsOf(row.bounds);
     // Word-wrapped inside its own box; what does not fit is cut off. It takes no focus.
-    hwnd_ = CreateWindowExW(0, L"Static", Widen(row.caption, codePage).c_str(),
+    hwnd_ = CreateWindowExW(0, WindowClass(L"Static"), Widen(row.caption, codePage).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_LEFT | SS_NOPREFIX, r.x, r.y, r.width,
                             r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd_) FailLoad(LastErrorStatus(), name_);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 

@@ -12,12 +12,20 @@ namespace forms::internal {
 
 class FormWindow;
 
+// The runtime's own reference to one of its objects, given back when the owner goes.
+struct ReleaseReference {
+    void operator()(Object* object) const { object->Release(); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, ReleaseReference>;
+
 // A stored picture: a device-independent bitmap made from a BMP file built into
 // the program, kept selected into a memory DC so copies need no set-up.
 class StoredPicture final : public Picture {
 public:
-    // Null when there is no picture or it is no usable bitmap file.
-    static StoredPicture* FromBmp(PictureData bmpFile);
+    // Leaves `picture` empty when there is no picture or it is no usable bitmap
+    // file; fails when the bitmap cannot be made.
+    [[nodiscard]] static Status FromBmp(PictureData bmpFile, Owned<StoredPicture>& picture);
 
     std::wstring ReportName() const override { return L"Picture"; }
     HDC dc() const { return dc_.get(); }
@@ -33,7 +41,9 @@ private:
     ~StoredPicture() override;
 };
 
-// The base of the controls: a named child window.
+// The base of the controls: a named child window. A control whose window or
+// picture cannot be made throws the run-time error of the load from its
+// constructor.
 class Control {
 public:
     virtual ~Control() = default;
@@ -50,7 +60,7 @@ public:
     // Creates the box with its sunken border so that its client area is exactly
     // `client` pixels, whatever the border metrics.
     PictureBoxControl(HWND parent, const ControlRow& row);
-    static void RegisterClass(HINSTANCE instance);
+    [[nodiscard]] static Status RegisterClass(HINSTANCE instance);
 
     std::wstring ReportName() const override;
     Status GetPicture(Ref<Picture>& picture) override;
@@ -61,13 +71,12 @@ private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void Paint();
 
-    StoredPicture* picture_ = nullptr;  // the runtime's reference, kept while the window lives
+    Owned<StoredPicture> picture_;
 };
 
 class PictureButtonControl final : public Control {
 public:
     PictureButtonControl(HWND parent, const ControlRow& row, unsigned codePage, FormWindow& form);
-    ~PictureButtonControl() override;
 
     void Draw(const DRAWITEMSTRUCT& item) const;
 
@@ -77,8 +86,7 @@ private:
 
     FormWindow& form_;
     WNDPROC buttonProc_ = nullptr;
-    StoredPicture* rest_ = nullptr;
-    StoredPicture* held_ = nullptr;
+    Owned<StoredPicture> rest_, held_;
 };
 
 class LabelControl final : public Control {

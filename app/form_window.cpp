@@ -28,6 +28,7 @@ std::wstring FormWindow::ReportName() const {
 void FormWindow::Create() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const FormRow& f = program_.form;
+    const auto fail = [this](Status status) { throw RuntimeError{status, ReportName(), L"Load"}; };
     bigIcon_ = MakeIcon(f.icon, 32);
     smallIcon_ = MakeIcon(f.smallIcon, 16);
     WNDCLASSEXW wc{};
@@ -39,34 +40,44 @@ void FormWindow::Create() {
     wc.hIcon = bigIcon_.get();
     wc.hIconSm = smallIcon_.get();
     wc.lpszClassName = kFormClass;
-    RegisterClassExW(&wc);
-    PictureBoxControl::RegisterClass(instance);
+    // Checked here: a class that is not registered would otherwise be reported
+    // only as the window creation's "no such class".
+    if (!RegisterClassExW(&wc)) fail(LastErrorStatus());
+    if (const Status s = PictureBoxControl::RegisterClass(instance); Failed(s)) fail(s);
 
     // The client area in pixels at the layout's fixed ratio; the frame around it
     // is whatever this platform's title bar and border take.
     const layout::PixelRect client = layout::ToPixels(0, 0, f.clientWidth, f.clientHeight);
     RECT frame{0, 0, client.width, client.height};
     AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
-    hwnd_ = CreateWindowExW(0, kFormClass, Widen(f.caption, f.codePage).c_str(), kFormStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                            instance, this);
-    if (!hwnd_) throw RuntimeError{LastErrorStatus(), ReportName(), L"Load"};
+    hwnd_ = CreateWindowExW(0, WindowClass(kFormClass), Widen(f.caption, f.codePage).c_str(), kFormStyle,
+                            CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                            nullptr, instance, this);
+    if (!hwnd_) fail(LastErrorStatus());
 
     font_ = win::GdiObject<HFONT>(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                               DEFAULT_PITCH | FF_SWISS, L"MS Shell Dlg 2"));
 
+    // A control whose window cannot be made throws from its constructor. Room
+    // is made first, so that a control, once made, goes to the form without a
+    // step between that could throw.
     std::vector<std::pair<int, HWND>> byTabIndex;
+    byTabIndex.reserve(program_.controls.size());
+    controls_.reserve(program_.controls.size());
     for (const ControlRow& row : program_.controls) {
-        Control* control = nullptr;
+        std::unique_ptr<Control> control;
         switch (row.kind) {
-            case ControlKind::PictureButton: control = new PictureButtonControl(hwnd_, row, f.codePage, *this); break;
-            case ControlKind::PictureBox: control = new PictureBoxControl(hwnd_, row); break;
-            case ControlKind::Label: control = new LabelControl(hwnd_, row, f.codePage, font_.get()); break;
+            case ControlKind::PictureButton:
+                control = std::make_unique<PictureButtonControl>(hwnd_, row, f.codePage, *this);
+                break;
+            case ControlKind::PictureBox: control = std::make_unique<PictureBoxControl>(hwnd_, row); break;
+            case ControlKind::Label:
+                control = std::make_unique<LabelControl>(hwnd_, row, f.codePage, font_.get());
+                break;
         }
-        if (!control->hwnd()) throw RuntimeError{LastErrorStatus(), ReportName(), L"Load"};
-        controls_.push_back(control);
         byTabIndex.emplace_back(row.tabIndex, control->hwnd());
+        controls_.push_back(std::move(control));
     }
     // Tab moves through the children in their z-order: put them in tab-index order.
     std::stable_sort(byTabIndex.begin(), byTabIndex.end(),
@@ -103,9 +114,9 @@ void FormWindow::Show() {
 }
 
 void FormWindow::LookUpPictureBox(std::string_view name, Ref<PictureBox>& box) {
-    for (Control* control : controls_)
+    for (const auto& control : controls_)
         if (control->name() == name)
-            if (auto* picture = dynamic_cast<PictureBoxControl*>(control)) return box.Reset(picture, true);
+            if (auto* picture = dynamic_cast<PictureBoxControl*>(control.get())) return box.Reset(picture, true);
     box.Reset(nullptr, false);
 }
 
@@ -113,7 +124,8 @@ void FormWindow::RaiseMouse(const std::string& control, MouseEvent event, std::i
                             float x, float y) {
     for (const MouseBinding& binding : program_.mouse)
         if (binding.event == event && control == binding.control)
-            Dispatch(hwnd_, [&] { binding.handler(*this, button, shift, x, y); });
+            Dispatch(hwnd_, {control.c_str(), event == MouseEvent::Down ? L"MouseDown" : L"MouseUp"},
+                     [&] { binding.handler(*this, button, shift, x, y); });
 }
 
 LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -131,9 +143,9 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-            for (Control* control : controls_)
+            for (const auto& control : controls_)
                 if (control->hwnd() == item.hwndItem)
-                    if (auto* button = dynamic_cast<PictureButtonControl*>(control)) {
+                    if (auto* button = dynamic_cast<PictureButtonControl*>(control.get())) {
                         button->Draw(item);
                         return TRUE;
                     }
@@ -165,8 +177,9 @@ namespace forms {
 
 void Start(const ProgramDescription& program) {
     using namespace internal;
-    auto* form = new FormWindow(program);  // lives until the process ends
-    Dispatch(nullptr, [&] {
+    FormWindow* form = nullptr;
+    Dispatch(nullptr, {program.form.name, L"Load"}, [&] {
+        form = new FormWindow(program);  // lives until the process ends
         form->Create();
         if (program.load) program.load(*form);
     });
@@ -176,7 +189,7 @@ void Start(const ProgramDescription& program) {
     for (;;) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) break;
-        if (got == -1) ReportAndExit(RuntimeError{LastErrorStatus(), form->ReportName(), L"GetMessage"}, nullptr);
+        if (got == -1) ReportAndExit(LastErrorStatus(), {program.form.name, L"GetMessage"}, nullptr);
         // Tab and Shift+Tab move the focus between the controls, as in a dialog.
         if (!IsDialogMessageW(form->hwnd(), &msg)) {
             TranslateMessage(&msg);

@@ -35,7 +35,7 @@ private:
     HWND hwnd_ = nullptr;
     win::GdiObject<HFONT> font_;
     win::Icon bigIcon_, smallIcon_;
-    std::vector<Control*> controls_;      // in creation order; they live as long as the process
+    std::vector<std::unique_ptr<Control>> controls_;  // in creation order; they live as long as the process
     std::vector<HWND> tabOrder_;          // children by tab index
     HWND lastFocus_ = nullptr;            // restored when the form is activated again
 };

@@ -1,6 +1,7 @@
 // What the runtime's parts share among themselves (not seen by the program).
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "forms.hpp"
@@ -16,18 +17,35 @@ struct RuntimeError {
     std::wstring operation;
 };
 
-// Shows the run-time error report (owned by `owner`, which may be null) and
-// ends the process with a non-zero exit code.
-[[noreturn]] void ReportAndExit(const RuntimeError& error, HWND owner);
+// Statuses of failures that no call reported.
+inline constexpr Status kOutOfMemory = static_cast<Status>(0x8007000E);  // E_OUTOFMEMORY
+inline constexpr Status kUnexpected = static_cast<Status>(0x8000FFFF);   // E_UNEXPECTED
 
-// Runs one event handler; a run-time error raised in it is reported and ends
-// the program. Nothing else is caught.
+// A step the runtime runs for the program (the load, an event handler): the
+// object and operation a report names when the step fails without a run-time
+// error of its own.
+struct Step {
+    const char* object;
+    const wchar_t* operation;
+};
+
+// Shows the run-time error report (owned by `owner`, which may be null) and
+// ends the process with a non-zero exit code. Neither needs memory to report.
+[[noreturn]] void ReportAndExit(const RuntimeError& error, HWND owner);
+[[noreturn]] void ReportAndExit(Status status, const Step& step, HWND owner);
+
+// Runs one step; any exception from it is reported and ends the program.
+// Nothing unwinds past here: it runs inside window procedures.
 template <typename Fn>
-void Dispatch(HWND owner, Fn&& handler) {
+void Dispatch(HWND owner, const Step& step, Fn&& handler) {
     try {
         handler();
     } catch (const RuntimeError& error) {
         ReportAndExit(error, owner);
+    } catch (const std::bad_alloc&) {
+        ReportAndExit(kOutOfMemory, step, owner);
+    } catch (...) {
+        ReportAndExit(kUnexpected, step, owner);
     }
 }
 
@@ -40,10 +58,15 @@ inline void FlushToScreen() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, 0)
 Status LastErrorStatus();
 
 // Failures the test build can inject; always 0 (no failure) in the program.
+// The class of a window about to be created is passed through WindowClass,
+// which the test build can swap for a class that is not registered, so that
+// the creation fails the way it really would.
 #if defined(DUNVEL_TEST_SEAM)
 Status InjectedFailure(const wchar_t* operation);
+const wchar_t* WindowClass(const wchar_t* className);
 #else
 inline constexpr Status InjectedFailure(const wchar_t*) { return kOk; }
+inline constexpr const wchar_t* WindowClass(const wchar_t* className) { return className; }
 #endif
 
 }  // namespace forms::internal

@@ -1,8 +1,14 @@
 // The runtime's services to handlers: slots, run-time errors, the application
 // object and its path, the current directory and declared library functions.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal.hpp"
@@ -102,6 +108,8 @@ void RaiseError(Status status, const Object& object, std::wstring_view operation
 
 void CreateGlobal(Global*& slot) {
     if (slot) return;
+    // Only the allocation can fail here; the test build can make it run out of memory.
+    if (Failed(internal::InjectedFailure(L"Global"))) throw std::bad_alloc();
     slot = new GlobalObject;  // operator new throws rather than return null
 }
 
@@ -118,27 +126,53 @@ Status LastErrorStatus() {
     return code == 0 ? static_cast<Status>(0x80004005) /* E_FAIL */ : HRESULT_FROM_WIN32(code);
 }
 
-void ReportAndExit(const RuntimeError& error, HWND owner) {
-    wchar_t number[64];
-    std::swprintf(number, 64, L"Run-time error %ld (0x%08lX)", static_cast<long>(error.status),
-                  static_cast<unsigned long>(error.status));
-    std::wstring text = number;
-    text += L"\n\n" + error.operation + L" failed on " + error.object + L".";
+namespace {
+
+// Formatted in place: the report must not need memory, which may be what ran out.
+[[noreturn]] void Report(Status status, std::wstring_view object, std::wstring_view operation, HWND owner) {
+    static constexpr std::size_t kNameLimit = 400;  // longer names are cut short
+    const auto length = [](std::wstring_view s) { return static_cast<int>(std::min(s.size(), kNameLimit)); };
+    wchar_t text[1024] = L"";
+    const int n = std::swprintf(text, std::size(text), L"Run-time error %ld (0x%08lX)\n\n%.*ls failed on %.*ls.",
+                                static_cast<long>(status), static_cast<unsigned long>(status), length(operation),
+                                operation.data(), length(object), object.data());
 #if defined(DUNVEL_TEST_SEAM)
-    text += L"\n\nHeld slots: " + std::to_wstring(HeldSlots());
+    if (n > 0) std::swprintf(text + n, std::size(text) - n, L"\n\nHeld slots: %ld", HeldSlots());
+#else
+    static_cast<void>(n);
 #endif
+    // The title: the program file's name without its folder and extension.
     wchar_t file[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, file, MAX_PATH);
-    std::wstring title = file;
-    title = title.substr(title.find_last_of(L"\\/") + 1);
-    if (const auto dot = title.rfind(L'.'); dot != std::wstring::npos) title.resize(dot);
-    MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    file[MAX_PATH - 1] = L'\0';
+    wchar_t* title = file;
+    for (wchar_t* c = file; *c; ++c)
+        if (*c == L'\\' || *c == L'/') title = c + 1;
+    if (wchar_t* dot = std::wcsrchr(title, L'.')) *dot = L'\0';
+    MessageBoxW(owner, text, title, MB_OK | MB_ICONERROR);
     ExitProcess(1);
+}
+
+}  // namespace
+
+void ReportAndExit(const RuntimeError& error, HWND owner) {
+    Report(error.status, error.object, error.operation, owner);
+}
+
+void ReportAndExit(Status status, const Step& step, HWND owner) {
+    // The object's name is an identifier of the layout (ASCII): widened a byte at a time.
+    wchar_t object[64];
+    std::size_t n = 0;
+    for (const char* c = step.object; c && *c && n < std::size(object); ++c)
+        object[n++] = static_cast<unsigned char>(*c);
+    Report(status, std::wstring_view(object, n), step.operation, owner);
 }
 
 #if defined(DUNVEL_TEST_SEAM)
 // DUNVEL_TEST_FAIL=<operation>:<n> makes the n-th call of that operation fail
-// with E_FAIL. Only the test build reads it.
+// with E_FAIL; <operation>:<n>:bad_alloc makes it throw std::bad_alloc instead,
+// as if memory ran out there, and <operation>:<n>:exception throws some other
+// exception. Only the test build reads it.
 Status InjectedFailure(const wchar_t* operation) {
     static const std::wstring setting = [] {
         const char* value = std::getenv("DUNVEL_TEST_FAIL");
@@ -151,7 +185,19 @@ Status InjectedFailure(const wchar_t* operation) {
     for (auto& [name, n] : counts)
         if (name == operation) count = &n;
     if (!count) count = &counts.emplace_back(operation, 0).second;
-    return ++*count == std::wcstol(setting.c_str() + colon + 1, nullptr, 10) ? static_cast<Status>(0x80004005) : kOk;
+    wchar_t* end = nullptr;
+    if (++*count != std::wcstol(setting.c_str() + colon + 1, &end, 10)) return kOk;
+    const std::wstring_view kind = *end == L':' ? std::wstring_view(end + 1) : std::wstring_view();
+    if (kind == L"bad_alloc") throw std::bad_alloc();
+    if (kind == L"exception") throw std::runtime_error("injected");
+    return static_cast<Status>(0x80004005);
+}
+
+// DUNVEL_TEST_FAIL=CreateWindow:<n>: the n-th window the runtime creates (the
+// form is the first, then its controls in order) gets a class that was never
+// registered.
+const wchar_t* WindowClass(const wchar_t* className) {
+    return Failed(InjectedFailure(L"CreateWindow")) ? L"DunvelUnregisteredClass" : className;
 }
 #endif
 
