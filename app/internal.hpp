@@ -20,6 +20,14 @@ struct RuntimeError {
 // ends the process with a non-zero exit code.
 [[noreturn]] void ReportAndExit(const RuntimeError& error, HWND owner);
 
+// Drawing made straight onto the screen (a picture box's copies) is marked
+// pending and put on the screen together when the handler blocks in a declared
+// call (a pause) or returns: each frame of an animation shows whole, never its
+// first copy beside the previous frame's rest.
+void MarkDrawingPending();
+// Puts pending drawing on the screen now (FlushToScreen); nothing when there is none.
+void FlushPendingDrawing();
+
 // Runs one event handler; a run-time error raised in it is reported and ends
 // the program. Nothing else is caught.
 template <typename Fn>
@@ -27,8 +35,10 @@ void Dispatch(HWND owner, Fn&& handler) {
     try {
         handler();
     } catch (const RuntimeError& error) {
+        FlushPendingDrawing();
         ReportAndExit(error, owner);
     }
+    FlushPendingDrawing();
 }
 
 // Lets Wine put what was drawn onto the X screen now rather than when the
