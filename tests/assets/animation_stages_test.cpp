@@ -32,7 +32,9 @@ protected:
         press_ = Press(resting_);
         release_ = Release(press_.back());
     }
-    std::vector<Image> Press(const Image& from) const { return screen_model::Stages(from, sheet_, screen_model::kPress); }
+    std::vector<Image> Press(const Image& from) const {
+        return screen_model::Stages(from, sheet_, screen_model::kPress);
+    }
     std::vector<Image> Release(const Image& from) const {
         return screen_model::Stages(from, sheet_, screen_model::kRelease);
     }
@@ -104,7 +106,8 @@ TEST_F(AnimationStages, AHalfDrawnFrameIsNoWholeStage) {
             Image half = screen;
             screen_model::Apply(half, sheet_, s.frames[k].housing);
             for (const Image& w : whole)
-                EXPECT_FALSE(half == w) << s.name << ", frame " << k + 1 << ": its housing copy alone shows a whole stage";
+                EXPECT_FALSE(half == w) << s.name << ", frame " << k + 1
+                                        << ": its housing copy alone shows a whole stage";
             screen_model::Apply(screen, sheet_, s.frames[k]);
         }
     }

@@ -106,7 +106,8 @@ protected:
                                        bool lastMustShow = true) {
         std::vector<Expected> out;
         for (std::size_t k = 0; k < stages.size(); ++k)
-            out.push_back({sequence + " stage " + std::to_string(k + 1), stages[k], k + 1 < stages.size() || lastMustShow});
+            out.push_back(
+                {sequence + " stage " + std::to_string(k + 1), stages[k], k + 1 < stages.size() || lastMustShow});
         return out;
     }
     static std::vector<Expected> Then(std::vector<Expected> a, const std::vector<Expected>& b) {
@@ -153,7 +154,8 @@ protected:
                 m.firstUnfit = f;
                 std::size_t best = 0, bestCount = static_cast<std::size_t>(-1);
                 for (std::size_t j = 0; j < n; ++j)
-                    if (const std::size_t c = screen_model::Differences(expected[j].picture, frames[f].image).size(); c < bestCount)
+                    if (const std::size_t c = screen_model::Differences(expected[j].picture, frames[f].image).size();
+                        c < bestCount)
                         best = j, bestCount = c;
                 std::string after;
                 if (f > 0)
@@ -162,8 +164,9 @@ protected:
                 m.result = ::testing::AssertionFailure()
                            << "captured picture " << f + 1 << " of " << frames.size() << " (at "
                            << frames[f].firstSeen.count() / 1000.0 << " ms) is none of the pictures expected"
-                           << (f > 0 ? " after " + after : std::string(" first")) << "; nearest: " << expected[best].name
-                           << ", " << bestCount << " pixels differ; saved as " << SaveImage(frames[f].image, "unexpected");
+                           << (f > 0 ? " after " + after : std::string(" first"))
+                           << "; nearest: " << expected[best].name << ", " << bestCount << " pixels differ; saved as "
+                           << SaveImage(frames[f].image, "unexpected");
                 Backtrack(from, m, f);
                 return m;
             }
@@ -184,8 +187,8 @@ protected:
             std::size_t missing = reached + 1;
             while (missing < n && !expected[missing].mustShow) ++missing;
             m.result = ::testing::AssertionFailure()
-                       << expected[std::min(missing, n - 1)].name << " never showed after " << expected[reached].name << " ("
-                       << frames.size() << " pictures captured)";
+                       << expected[std::min(missing, n - 1)].name << " never showed after " << expected[reached].name
+                       << " (" << frames.size() << " pictures captured)";
             Backtrack(from, m, frames.size());
             return m;
         }
@@ -209,7 +212,8 @@ protected:
     }
 
     // The captured pictures are the expected ones in order.
-    ::testing::AssertionResult ShowsInOrder(const std::vector<gui::Frame>& frames, const std::vector<Expected>& expected) {
+    ::testing::AssertionResult ShowsInOrder(const std::vector<gui::Frame>& frames,
+                                            const std::vector<Expected>& expected) {
         return MatchStages(frames, expected).result;
     }
 
@@ -221,7 +225,8 @@ protected:
     }
     // The longest a run of captured pictures [first, last] can have been on the
     // screen: from the last grab before it that showed something else to the first grab after it.
-    static std::chrono::microseconds MostTimeShown(const std::vector<gui::Frame>& frames, std::size_t first, std::size_t last) {
+    static std::chrono::microseconds MostTimeShown(const std::vector<gui::Frame>& frames, std::size_t first,
+                                                   std::size_t last) {
         const auto from = first > 0 ? frames[first - 1].lastSeen : frames[first].firstSeen;
         const auto to = last + 1 < frames.size() ? frames[last + 1].firstSeen : frames[last].lastSeen;
         return to - from;
@@ -310,8 +315,9 @@ TEST_F(PressRelease, ReleaseWithoutAPressBetweenEndsTheSame) {
     x().MoveTo(ButtonPoint());
     const auto frames = gui::CaptureFrames(x(), picture_.client, 1200ms, [&] { x().ButtonUp(MouseButton::Right); });
     // Its last stage is the picture it starts from; idle time follows it.
-    EXPECT_TRUE(ShowsInOrder(frames, Then({{"released", released_}},
-                                          Named("release", screen_model::Stages(released_, sheet_, screen_model::kRelease)))));
+    EXPECT_TRUE(
+        ShowsInOrder(frames, Then({{"released", released_}},
+                                  Named("release", screen_model::Stages(released_, sheet_, screen_model::kRelease)))));
     EXPECT_TRUE(ShowsEventually(released_));
 }
 
@@ -332,8 +338,9 @@ TEST_F(PressRelease, NoHalfDrawnFrameReachesTheScreen) {
     for (int pair = 1; pair <= 4; ++pair) {
         const Image before = Screen();
         const auto press = gui::CaptureFrames(x(), picture_.client, 600ms, [&] { x().ButtonDown(MouseButton::Left); });
-        EXPECT_TRUE(ShowsInOrder(press, Then({{"before", before}},
-                                             Named("press", screen_model::Stages(before, sheet_, screen_model::kPress)))))
+        EXPECT_TRUE(ShowsInOrder(
+            press,
+            Then({{"before", before}}, Named("press", screen_model::Stages(before, sheet_, screen_model::kPress)))))
             << "press " << pair;
         const auto release = gui::CaptureFrames(x(), picture_.client, 600ms, [&] { x().ButtonUp(MouseButton::Left); });
         EXPECT_TRUE(ShowsInOrder(release, Then({{"full press", fullPress_}}, Named("release", releaseStages_))))
@@ -375,11 +382,14 @@ TEST_F(PressRelease, AMouseDownDuringTheReleaseWaitsForTheWholeRelease) {
     expected.push_back({"press stage 1", pressAfter[0], false});
     expected = Then(expected, Named("press", {pressAfter.begin() + 1, pressAfter.end()}));
     const Match m = MatchStages(frames, expected);
-    ASSERT_TRUE(m.result);
-    const std::size_t releaseStage3 = *FirstShown(m, 3), pressStage2 = *FirstShown(m, 6);
-    ASSERT_GT(releaseStage3, 0u);
-    EXPECT_GE(frames[pressStage2].firstSeen - frames[releaseStage3 - 1].lastSeen, 2 * kPause * 9 / 10)
-        << "press stage 2 came too soon after release stage 3: the release's last stage or the press's first was cut short";
+    EXPECT_TRUE(m.result);
+    if (m.result) {
+        // Found after the full press (capture 0), so there is a grab before it.
+        const std::size_t releaseStage3 = *FirstShown(m, 3), pressStage2 = *FirstShown(m, 6);
+        EXPECT_GE(frames[pressStage2].firstSeen - frames[releaseStage3 - 1].lastSeen, 2 * kPause * 9 / 10)
+            << "press stage 2 came too soon after release stage 3: the release's last stage or the press's first "
+               "was cut short";
+    }
     EXPECT_TRUE(ShowsEventually(fullPress_));
     Release();
 }
@@ -390,10 +400,12 @@ TEST_F(PressRelease, ACloseRequestedDuringThePressTakesEffectAfterIt) {
     // Once the first stage is on the screen the sequence is under way.
     ASSERT_TRUE(gui::WaitUntil([&] { return Screen() == pressStages_.front(); }, 3s, 0ms));
     const auto frames = gui::CaptureFrames(x(), picture_.client, 800ms, [&] { probe().PostClose(program_.window.hwnd); });
+    x().ButtonUp(MouseButton::Left);
     // The window goes right after the last stage, so that stage may be missed
     // (and what shows once the window has gone fits none of the stages). Stages
     // 2 and 3 must show, and stage 3 for a whole pause: the window did not go during it.
-    const Match m = MatchStages(frames, Then({{"press stage 1", pressStages_[0]}}, Named("press", {pressStages_.begin() + 1, pressStages_.end()}, false)));
+    const std::vector<Image> rest(pressStages_.begin() + 1, pressStages_.end());
+    const Match m = MatchStages(frames, Then({{"press stage 1", pressStages_[0]}}, Named("press", rest, false)));
     ASSERT_LT(m.firstUnfit, frames.size()) << "the window never went";
     ASSERT_GE(m.stageOf[m.firstUnfit - 1], 2u)
         << "the window went before press stage 3 showed (last: stage " << m.stageOf[m.firstUnfit - 1] + 1 << ")";
@@ -403,7 +415,6 @@ TEST_F(PressRelease, ACloseRequestedDuringThePressTakesEffectAfterIt) {
     const auto code = WaitForExit(program_.pid, 5s);
     ASSERT_TRUE(code.has_value()) << "the close request was lost";
     EXPECT_EQ(*code, 0u);
-    x().ButtonUp(MouseButton::Left);
 }
 
 TEST_F(PressRelease, APressDuringTheFullPressPlaysFromFrameOne) {
@@ -422,8 +433,9 @@ TEST_F(PressRelease, APressDuringTheFullPressPlaysFromFrameOne) {
         x().ButtonUp(MouseButton::Right);
         x().ButtonUp(MouseButton::Left);
     });
-    EXPECT_TRUE(ShowsInOrder(releases, Then(Then({{"full press", fullPress_}}, Named("first release", releaseStages_, false)),
-                                            Named("second release", second))));
+    EXPECT_TRUE(
+        ShowsInOrder(releases, Then(Then({{"full press", fullPress_}}, Named("first release", releaseStages_, false)),
+                                    Named("second release", second))));
     EXPECT_TRUE(ShowsEventually(released_));
 }
 
