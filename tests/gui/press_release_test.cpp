@@ -165,8 +165,10 @@ protected:
                            << "captured picture " << f + 1 << " of " << frames.size() << " (at "
                            << frames[f].firstSeen.count() / 1000.0 << " ms) is none of the pictures expected"
                            << (f > 0 ? " after " + after : std::string(" first"))
-                           << "; nearest: " << expected[best].name << ", " << bestCount << " pixels differ; saved as "
-                           << SaveImage(frames[f].image, "unexpected");
+                           << (bestCount == 0 ? "; it is " + expected[best].name + ", out of order"
+                                              : "; nearest: " + expected[best].name + ", " + std::to_string(bestCount) +
+                                                    " pixels differ")
+                           << "; saved as " << SaveImage(frames[f].image, "unexpected");
                 Backtrack(from, m, f);
                 return m;
             }
@@ -398,7 +400,9 @@ TEST_F(PressRelease, ACloseRequestedDuringThePressTakesEffectAfterIt) {
     x().MoveTo(ButtonPoint());
     x().ButtonDown(MouseButton::Left);
     // Once the first stage is on the screen the sequence is under way.
-    ASSERT_TRUE(gui::WaitUntil([&] { return Screen() == pressStages_.front(); }, 3s, 0ms));
+    const bool underWay = gui::WaitUntil([&] { return Screen() == pressStages_.front(); }, 3s, 0ms);
+    if (!underWay) x().ButtonUp(MouseButton::Left);  // not left held for the next test
+    ASSERT_TRUE(underWay) << "press stage 1 never showed";
     const auto frames = gui::CaptureFrames(x(), picture_.client, 800ms, [&] { probe().PostClose(program_.window.hwnd); });
     x().ButtonUp(MouseButton::Left);
     // The window goes right after the last stage, so that stage may be missed
