@@ -5,13 +5,13 @@
 // 150 x 454 child with a sunken border, a 290 x 600 stored sheet in a memory
 // DC) and times each call the runtime makes for the copies: GetDC, BitBlt
 // and ReleaseDC for each, the flush MsgWaitForMultipleObjects(0, nullptr,
-// FALSE, 0, 0) where the variant puts it; and the button's part before the handler runs (the button's own
-// window procedure, UpdateWindow, flush). It repeats that under variants of
-// the runtime: the program's own choice first (the sheet kept in 32 bits a
-// pixel, the picture box's class with CS_OWNDC, one flush after each frame's
-// two copies, before its pause or at the handler's end), then a flush after
-// every copy or never, and the 24-bit sheet without an own DC that the
-// program started with.
+// FALSE, 0, 0) where the variant puts it; and the button's part before the
+// handler runs (the button's own window procedure, UpdateWindow, flush). It
+// repeats that under variants of the runtime: the program's own choice first
+// (the sheet kept in 32 bits a pixel, the picture box's class with CS_OWNDC,
+// one flush after each frame's two copies, before its pause or at the
+// handler's end), then a flush after every copy or never, and the 24-bit
+// sheet without an own DC that the program started with.
 //
 //   copy_cost [--reps N]   sequences per variant (default 40, presses and releases in turn)
 #include <string>
