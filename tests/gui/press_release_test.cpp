@@ -124,7 +124,7 @@ protected:
     struct Match {
         ::testing::AssertionResult result = ::testing::AssertionSuccess();
         std::vector<std::size_t> stageOf;  // per captured picture, an index into the expected pictures
-        std::size_t firstUnfit;            // the first captured picture that fits nowhere (frames.size() if none)
+        std::size_t firstUnfit = 0;        // the first captured picture that fits nowhere (frames.size() if none)
     };
     Match MatchStages(const std::vector<gui::Frame>& frames, const std::vector<Expected>& expected) {
         constexpr std::size_t kNone = static_cast<std::size_t>(-1);
