@@ -163,14 +163,15 @@ Status PictureBoxControl::PaintPicture(Picture& picture, float x1, float y1, Var
     const int dx = static_cast<int>(std::lround(x1));
     const int dy = static_cast<int>(std::lround(y1));
 
-    // Straight onto the screen through the window's DC; nothing is kept.
+    // Straight onto the screen through the window's DC; nothing is kept. It
+    // shows with the frame's other copies once the handler pauses or returns.
     win::WindowDc target(hwnd_);
     if (!target.get()) return LastErrorStatus();
     const BOOL done = (w1 == w2 && h1 == h2)
                           ? BitBlt(target.get(), dx, dy, w1, h1, source.dc(), sx, sy, static_cast<DWORD>(rop))
                           : StretchBlt(target.get(), dx, dy, w1, h1, source.dc(), sx, sy, w2, h2, static_cast<DWORD>(rop));
     if (!done) return LastErrorStatus();
-    FlushToScreen();
+    MarkDrawingPending();
     return kOk;
 }
 

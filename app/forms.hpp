@@ -134,8 +134,9 @@ public:
     virtual Status GetPicture(Ref<Picture>& picture) = 0;
 
     // Copies a rectangle of `picture` to the box's client area on the screen.
-    // Coordinates are pixels. What is drawn is not kept: a repaint shows the
-    // stored picture again.
+    // Coordinates are pixels. What a handler draws reaches the screen at once
+    // when it next calls a declared function or returns. What is drawn is not
+    // kept: a repaint shows the stored picture again.
     virtual Status PaintPicture(Picture& picture, float x1, float y1, Variant width1, Variant height1,
                                 Variant x2, Variant y2, Variant width2, Variant height2, Variant opcode) = 0;
 };
@@ -178,6 +179,9 @@ void ChangeDirectory(const String& path);
 
 namespace detail {
 void* BindDeclared(const char* library, const char* name);
+// A declared function may block (a pause): what the handler has drawn so far
+// goes onto the screen first.
+void ShowPendingDrawing();
 void RecordLastError();
 }  // namespace detail
 
@@ -189,6 +193,7 @@ public:
     Result operator()(Args... args) {
         if (!address_) address_ = detail::BindDeclared(library_, name_);
         using Fn = Result(FORMS_STDCALL*)(Args...);
+        detail::ShowPendingDrawing();
         if constexpr (std::is_void_v<Result>) {
             reinterpret_cast<Fn>(address_)(args...);
             detail::RecordLastError();

@@ -18,6 +18,7 @@ namespace {
 
 long g_heldSlots = 0;
 std::uint32_t g_lastDllError = 0;
+bool g_drawingPending = false;  // drawn onto a window, not yet put on the screen
 
 constexpr Status kFileNotFound = static_cast<Status>(0x800A0035);  // error 53 of the runtime's own range
 constexpr Status kEntryPointNotFound = static_cast<Status>(0x800A01C5);  // error 453
@@ -80,6 +81,8 @@ void* BindDeclared(const char* library, const char* name) {
     return address;
 }
 
+void ShowPendingDrawing() { internal::FlushPendingDrawing(); }
+
 void RecordLastError() { g_lastDllError = GetLastError(); }
 }  // namespace detail
 
@@ -120,6 +123,14 @@ void ChangeDirectory(const String& path) {
 }
 
 namespace internal {
+
+void MarkDrawingPending() { g_drawingPending = true; }
+
+void FlushPendingDrawing() {
+    if (!g_drawingPending) return;
+    g_drawingPending = false;
+    FlushToScreen();
+}
 
 Status LastErrorStatus() {
     const DWORD code = GetLastError();

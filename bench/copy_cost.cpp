@@ -3,14 +3,15 @@
 // another process, so this builds the same arrangement in its own process
 // (a 439 x 533 form with WS_CLIPCHILDREN, an owner-drawn 41 x 49 button and a
 // 150 x 454 child with a sunken border, a 290 x 600 stored sheet in a memory
-// DC) and times each call the runtime makes for one copy:
-// GetDC, BitBlt, ReleaseDC and the flush MsgWaitForMultipleObjects(0, nullptr,
-// FALSE, 0, 0); and the button's part before the handler runs (the button's own
-// window procedure, UpdateWindow, flush). It repeats that under variants of
-// the runtime: the program's own choice first (the sheet kept in 32 bits a
-// pixel, the picture box's class with CS_OWNDC, a flush after every copy),
-// then a flush after every frame or never, and the 24-bit sheet without an
-// own DC that the program started with.
+// DC) and times each call the runtime makes for the copies: GetDC, BitBlt
+// and ReleaseDC for each, the flush MsgWaitForMultipleObjects(0, nullptr,
+// FALSE, 0, 0) where the variant puts it; and the button's part before the
+// handler runs (the button's own window procedure, UpdateWindow, flush). It
+// repeats that under variants of the runtime: the program's own choice first
+// (the sheet kept in 32 bits a pixel, the picture box's class with CS_OWNDC,
+// one flush after each frame's two copies, before its pause or at the
+// handler's end), then a flush after every copy or never, and the 24-bit
+// sheet without an own DC that the program started with.
 //
 //   copy_cost [--reps N]   sequences per variant (default 40, presses and releases in turn)
 #include <string>
@@ -47,8 +48,8 @@ struct Variant {
     bool sheet32;  // the stored sheet held as a 32-bit bitmap, the screen's format
 };
 constexpr Variant kVariants[] = {
-    {"as now: 32-bit, CS_OWNDC, every copy", Flush::EveryCopy, true, true},
-    {"32-bit, CS_OWNDC, every frame", Flush::EveryFrame, true, true},
+    {"as now: 32-bit, CS_OWNDC, every frame", Flush::EveryFrame, true, true},
+    {"32-bit, CS_OWNDC, every copy", Flush::EveryCopy, true, true},
     {"32-bit, CS_OWNDC, no flush", Flush::Never, true, true},
     {"24-bit, no own DC, every copy", Flush::EveryCopy, false, false},
     {"24-bit, no own DC, every frame", Flush::EveryFrame, false, false},

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "artifacts.hpp"
@@ -19,6 +21,7 @@ using gui::MouseButton;
 
 constexpr char kFormClass[] = "DunvelForm";
 constexpr std::uint32_t kBmClick = 0x00F5;
+constexpr auto kPause = std::chrono::milliseconds(50);  // the handlers' pause after each frame but the last
 
 class PressRelease : public gui::GuiSession {
 protected:
@@ -61,6 +64,25 @@ protected:
                                              << "; screen saved as " << SaveImage(shown, "screen");
     }
 
+    // Waits until the whole client area shows the same picture over a short
+    // interval: at first start the child windows paint one after another.
+    // A minimal local wait, until the GUI session has its whole-window one.
+    bool WaitUntilWindowPainted() {
+        Image last = GrabClient(program_.window);
+        auto steadySince = std::chrono::steady_clock::now();
+        return gui::WaitUntil(
+            [&] {
+                Image now = GrabClient(program_.window);
+                if (!(now == last)) {
+                    last = std::move(now);
+                    steadySince = std::chrono::steady_clock::now();
+                    return false;
+                }
+                return std::chrono::steady_clock::now() - steadySince >= 100ms;
+            },
+            5s);
+    }
+
     gui::Point ButtonPoint(int dx = 0, int dy = 0) const {
         return {button_.window.x + button_.window.w / 2 + dx, button_.window.y + button_.window.h / 2 + dy};
     }
@@ -71,16 +93,145 @@ protected:
     }
     void Release(MouseButton b = MouseButton::Left, unsigned modifiers = gui::kNoModifier) { x().ButtonUp(b, modifiers); }
 
-    // Whether `wanted` appear, in this order, among the captured pictures.
-    static ::testing::AssertionResult SeenInOrder(const std::vector<gui::Frame>& frames, const std::vector<Image>& wanted,
-                                                  const char* what) {
-        std::size_t next = 0;
-        for (const gui::Frame& f : frames)
-            if (next < wanted.size() && f.image == wanted[next]) ++next;
-        if (next == wanted.size()) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << what << ": stage " << next + 1 << " of " << wanted.size()
-                                             << " never showed after the earlier ones (" << frames.size()
-                                             << " pictures captured)";
+    // One picture a capture expects. A stage that a pause or idle time follows
+    // stays on the screen for 50 ms or more and must be caught; one that the
+    // next sequence or the window's end follows at once is replaced within
+    // about a millisecond, so a capture may miss it.
+    struct Expected {
+        std::string name;
+        Image picture;
+        bool mustShow = true;
+    };
+    static std::vector<Expected> Named(const std::string& sequence, const std::vector<Image>& stages,
+                                       bool lastMustShow = true) {
+        std::vector<Expected> out;
+        for (std::size_t k = 0; k < stages.size(); ++k)
+            out.push_back(
+                {sequence + " stage " + std::to_string(k + 1), stages[k], k + 1 < stages.size() || lastMustShow});
+        return out;
+    }
+    static std::vector<Expected> Then(std::vector<Expected> a, const std::vector<Expected>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    // Which expected picture each captured picture is, or why the capture is
+    // not the expected ones in order. Every captured picture must be the one
+    // before it or a later expected one with only missable ones skipped in
+    // between (a half-drawn frame or a stage out of order fits nowhere), and
+    // the capture must end on the last picture that must show, or after it.
+    // Equal pictures at different places are told apart by what follows.
+    struct Match {
+        ::testing::AssertionResult result = ::testing::AssertionSuccess();
+        std::vector<std::size_t> stageOf;  // per captured picture, an index into the expected pictures
+        std::size_t firstUnfit = 0;        // the first captured picture that fits nowhere (frames.size() if none)
+    };
+    Match MatchStages(const std::vector<gui::Frame>& frames, const std::vector<Expected>& expected) {
+        constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        const std::size_t n = expected.size();
+        // from[f][j]: the expected picture of captured picture f - 1 on a path that gives f the picture j.
+        std::vector<std::vector<std::size_t>> from;
+        auto fits = [&](std::size_t j, std::size_t f) { return frames[f].image == expected[j].picture; };
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            std::vector<std::size_t> reach(n, kNone);
+            if (f == 0) {
+                for (std::size_t j = 0; j < n; ++j) {
+                    if (fits(j, 0)) reach[j] = j;
+                    if (expected[j].mustShow) break;
+                }
+            } else {
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (from.back()[i] == kNone) continue;
+                    if (fits(i, f) && reach[i] == kNone) reach[i] = i;
+                    for (std::size_t j = i + 1; j < n; ++j) {
+                        if (fits(j, f) && reach[j] == kNone) reach[j] = i;
+                        if (expected[j].mustShow) break;
+                    }
+                }
+            }
+            if (std::all_of(reach.begin(), reach.end(), [&](std::size_t v) { return v == kNone; })) {
+                Match m;
+                m.firstUnfit = f;
+                std::size_t best = 0, bestCount = static_cast<std::size_t>(-1);
+                for (std::size_t j = 0; j < n; ++j)
+                    if (const std::size_t c = screen_model::Differences(expected[j].picture, frames[f].image).size();
+                        c < bestCount)
+                        best = j, bestCount = c;
+                std::string after;
+                if (f > 0)
+                    for (std::size_t i = 0; i < n; ++i)
+                        if (from.back()[i] != kNone) after += (after.empty() ? "" : " or ") + expected[i].name;
+                m.result = ::testing::AssertionFailure()
+                           << "captured picture " << f + 1 << " of " << frames.size() << " (at "
+                           << frames[f].firstSeen.count() / 1000.0 << " ms) is none of the pictures expected"
+                           << (f > 0 ? " after " + after : std::string(" first"))
+                           << (bestCount == 0 ? "; it is " + expected[best].name + ", out of order"
+                                              : "; nearest: " + expected[best].name + ", " + std::to_string(bestCount) +
+                                                    " pixels differ")
+                           << "; saved as " << SaveImage(frames[f].image, "unexpected");
+                Backtrack(from, m, f);
+                return m;
+            }
+            from.push_back(std::move(reach));
+        }
+        Match m;
+        m.firstUnfit = frames.size();
+        std::size_t lastMust = 0;
+        for (std::size_t j = 0; j < n; ++j)
+            if (expected[j].mustShow) lastMust = j;
+        std::size_t end = kNone;
+        for (std::size_t j = lastMust; j < n && end == kNone; ++j)
+            if (!frames.empty() && from.back()[j] != kNone) end = j;
+        if (end == kNone) {
+            std::size_t reached = 0;
+            for (std::size_t j = 0; j < n; ++j)
+                if (!frames.empty() && from.back()[j] != kNone) reached = j;
+            std::size_t missing = reached + 1;
+            while (missing < n && !expected[missing].mustShow) ++missing;
+            m.result = ::testing::AssertionFailure()
+                       << expected[std::min(missing, n - 1)].name << " never showed after " << expected[reached].name
+                       << " (" << frames.size() << " pictures captured)";
+            Backtrack(from, m, frames.size());
+            return m;
+        }
+        m.stageOf.assign(frames.size(), 0);
+        for (std::size_t f = frames.size(), j = end; f-- > 0;) {
+            m.stageOf[f] = j;
+            j = from[f][j];
+        }
+        return m;
+    }
+    // On a failure: one path up to the picture that did not fit, for the timings.
+    static void Backtrack(const std::vector<std::vector<std::size_t>>& from, Match& m, std::size_t upTo) {
+        m.stageOf.assign(upTo, 0);
+        if (upTo == 0) return;
+        std::size_t j = 0;
+        while (j < from[upTo - 1].size() && from[upTo - 1][j] == static_cast<std::size_t>(-1)) ++j;
+        for (std::size_t f = upTo; f-- > 0;) {
+            m.stageOf[f] = j;
+            j = from[f][j];
+        }
+    }
+
+    // The captured pictures are the expected ones in order.
+    ::testing::AssertionResult ShowsInOrder(const std::vector<gui::Frame>& frames,
+                                            const std::vector<Expected>& expected) {
+        return MatchStages(frames, expected).result;
+    }
+
+    // The first captured picture matched to expected picture `j`, if any.
+    static std::optional<std::size_t> FirstShown(const Match& m, std::size_t j) {
+        for (std::size_t f = 0; f < m.stageOf.size(); ++f)
+            if (m.stageOf[f] == j) return f;
+        return std::nullopt;
+    }
+    // The longest a run of captured pictures [first, last] can have been on the
+    // screen: from the last grab before it that showed something else to the first grab after it.
+    static std::chrono::microseconds MostTimeShown(const std::vector<gui::Frame>& frames, std::size_t first,
+                                                   std::size_t last) {
+        const auto from = first > 0 ? frames[first - 1].lastSeen : frames[first].firstSeen;
+        const auto to = last + 1 < frames.size() ? frames[last + 1].firstSeen : frames[last].lastSeen;
+        return to - from;
     }
 
     Image sheet_{1, 1}, resting_{1, 1}, fullPress_{1, 1}, released_{1, 1};
@@ -138,6 +289,9 @@ TEST_F(PressRelease, MinimiseAndRestoreShowTheRestingPictureAgain) {
 
     probe().Show(program_.window.hwnd, gui::win::kSwMinimize);
     ASSERT_TRUE(gui::WaitUntil([&] { return Refresh(program_.window).value_or(gui::TopLevelWindow{}).iconic; }, 5s));
+    // Windows reports the window minimised before X has unmapped it; restoring
+    // before that can be lost.
+    ASSERT_TRUE(gui::WaitUntil([&] { return !x().IsMapped(program_.window.xWindow); }, 5s));
     probe().Show(program_.window.hwnd, gui::win::kSwRestore);
     ASSERT_TRUE(WaitForWindow(program_.pid, kFormClass, 5s).has_value());
     EXPECT_TRUE(ShowsEventually(resting_));
@@ -162,22 +316,40 @@ TEST_F(PressRelease, ReleaseWithoutAPressBetweenEndsTheSame) {
     x().ButtonDown(MouseButton::Right);
     x().MoveTo(ButtonPoint());
     const auto frames = gui::CaptureFrames(x(), picture_.client, 1200ms, [&] { x().ButtonUp(MouseButton::Right); });
-    EXPECT_TRUE(SeenInOrder(frames, screen_model::Stages(released_, sheet_, screen_model::kRelease), "release"));
+    // Its last stage is the picture it starts from; idle time follows it.
+    EXPECT_TRUE(
+        ShowsInOrder(frames, Then({{"released", released_}},
+                                  Named("release", screen_model::Stages(released_, sheet_, screen_model::kRelease)))));
     EXPECT_TRUE(ShowsEventually(released_));
 }
 
 TEST_F(PressRelease, EachStageReachesTheScreenInOrder) {
     x().MoveTo(ButtonPoint());
+    // Each sequence alone, idle time after it: all four stages must show.
     auto frames = gui::CaptureFrames(x(), picture_.client, 1000ms, [&] { x().ButtonDown(MouseButton::Left); });
-    EXPECT_TRUE(SeenInOrder(frames, pressStages_, "press"));
+    EXPECT_TRUE(ShowsInOrder(frames, Then({{"resting", resting_}}, Named("press", pressStages_))));
     frames = gui::CaptureFrames(x(), picture_.client, 1000ms, [&] { x().ButtonUp(MouseButton::Left); });
-    EXPECT_TRUE(SeenInOrder(frames, releaseStages_, "release"));
-    // During the release, stages 3, 2, 1 of the press show again, but for the
-    // three centre-line pixels the deepest copy covered.
-    for (int k = 0; k < 3; ++k) {
-        const std::set<Pixel> expected{{72, 131}, {72, 132}, {72, 133}};
-        EXPECT_EQ(DifferingPixels(pressStages_[2 - k], releaseStages_[k]), expected) << "release frame " << k + 1;
+    EXPECT_TRUE(ShowsInOrder(frames, Then({{"full press", fullPress_}}, Named("release", releaseStages_))));
+}
+
+// Only whole frames reach the screen: never a frame's new housing beside the
+// handle block of the frame before.
+TEST_F(PressRelease, NoHalfDrawnFrameReachesTheScreen) {
+    x().MoveTo(ButtonPoint());
+    std::size_t captured = 0;
+    for (int pair = 1; pair <= 4; ++pair) {
+        const Image before = Screen();
+        const auto press = gui::CaptureFrames(x(), picture_.client, 600ms, [&] { x().ButtonDown(MouseButton::Left); });
+        EXPECT_TRUE(ShowsInOrder(
+            press,
+            Then({{"before", before}}, Named("press", screen_model::Stages(before, sheet_, screen_model::kPress)))))
+            << "press " << pair;
+        const auto release = gui::CaptureFrames(x(), picture_.client, 600ms, [&] { x().ButtonUp(MouseButton::Left); });
+        EXPECT_TRUE(ShowsInOrder(release, Then({{"full press", fullPress_}}, Named("release", releaseStages_))))
+            << "release " << pair;
+        captured += press.size() + release.size();
     }
+    RecordProperty("pictures_captured", static_cast<int>(captured));
 }
 
 TEST_F(PressRelease, AMouseUpDuringThePressWaitsForTheWholePress) {
@@ -187,9 +359,11 @@ TEST_F(PressRelease, AMouseUpDuringThePressWaitsForTheWholePress) {
         x().ButtonDown(MouseButton::Left);
         x().ButtonUp(MouseButton::Left);
     });
-    std::vector<Image> both = pressStages_;
-    both.insert(both.end(), releaseStages_.begin(), releaseStages_.end());
-    EXPECT_TRUE(SeenInOrder(frames, both, "press then release"));
+    // The release follows the press's last stage at once, so that stage may be
+    // missed; every release stage shows the three pixels only it covers, so
+    // seeing them all shows that the whole press ran before the release.
+    EXPECT_TRUE(ShowsInOrder(frames, Then(Then({{"resting", resting_}}, Named("press", pressStages_, false)),
+                                          Named("release", releaseStages_))));
     EXPECT_TRUE(ShowsEventually(released_));
 }
 
@@ -197,15 +371,27 @@ TEST_F(PressRelease, AMouseDownDuringTheReleaseWaitsForTheWholeRelease) {
     Press();
     ASSERT_TRUE(ShowsEventually(fullPress_));
     // Let go and press again at once: the press arrives while the release plays.
-    std::vector<Image> both = releaseStages_;
-    const std::vector<Image> pressAfter = screen_model::Stages(released_, sheet_, screen_model::kPress);
-    both.insert(both.end(), pressAfter.begin(), pressAfter.end());
     const auto frames = gui::CaptureFrames(x(), picture_.client, 1500ms, [&] {
         x().ButtonUp(MouseButton::Left);
         x().ButtonDown(MouseButton::Left);
     });
-    EXPECT_TRUE(SeenInOrder(frames, both, "release then press"));
-    EXPECT_TRUE(pressAfter.back() == fullPress_);
+    // The release's last stage is replaced at once and leaves nothing the press
+    // shows; the press's first stage is the release's third. So: release stages
+    // 1 to 3, then press stages 2 to 4, and between release stage 3 and press
+    // stage 2 two pauses (release stage 3's and press stage 1's).
+    const std::vector<Image> pressAfter = screen_model::Stages(released_, sheet_, screen_model::kPress);
+    std::vector<Expected> expected = Then({{"full press", fullPress_}}, Named("release", releaseStages_, false));
+    expected.push_back({"press stage 1", pressAfter[0], false});
+    expected = Then(expected, Named("press", {pressAfter.begin() + 1, pressAfter.end()}));
+    const Match m = MatchStages(frames, expected);
+    EXPECT_TRUE(m.result);
+    if (m.result) {
+        // Found after the full press (capture 0), so there is a grab before it.
+        const std::size_t releaseStage3 = *FirstShown(m, 3), pressStage2 = *FirstShown(m, 6);
+        EXPECT_GE(frames[pressStage2].firstSeen - frames[releaseStage3 - 1].lastSeen, 2 * kPause * 9 / 10)
+            << "press stage 2 came too soon after release stage 3: the release's last stage or the press's first "
+               "was cut short";
+    }
     EXPECT_TRUE(ShowsEventually(fullPress_));
     Release();
 }
@@ -214,14 +400,25 @@ TEST_F(PressRelease, ACloseRequestedDuringThePressTakesEffectAfterIt) {
     x().MoveTo(ButtonPoint());
     x().ButtonDown(MouseButton::Left);
     // Once the first stage is on the screen the sequence is under way.
-    ASSERT_TRUE(gui::WaitUntil([&] { return Screen() == pressStages_.front(); }, 3s, 0ms));
+    const bool underWay = gui::WaitUntil([&] { return Screen() == pressStages_.front(); }, 3s, 0ms);
+    if (!underWay) x().ButtonUp(MouseButton::Left);  // not left held for the next test
+    ASSERT_TRUE(underWay) << "press stage 1 never showed";
     const auto frames = gui::CaptureFrames(x(), picture_.client, 800ms, [&] { probe().PostClose(program_.window.hwnd); });
+    x().ButtonUp(MouseButton::Left);
+    // The window goes right after the last stage, so that stage may be missed
+    // (and what shows once the window has gone fits none of the stages). Stages
+    // 2 and 3 must show, and stage 3 for a whole pause: the window did not go during it.
     const std::vector<Image> rest(pressStages_.begin() + 1, pressStages_.end());
-    EXPECT_TRUE(SeenInOrder(frames, rest, "the press after the close request"));
+    const Match m = MatchStages(frames, Then({{"press stage 1", pressStages_[0]}}, Named("press", rest, false)));
+    ASSERT_LT(m.firstUnfit, frames.size()) << "the window never went";
+    ASSERT_GE(m.stageOf[m.firstUnfit - 1], 2u)
+        << "the window went before press stage 3 showed (last: stage " << m.stageOf[m.firstUnfit - 1] + 1 << ")";
+    const std::size_t stage3 = *FirstShown(m, 2);
+    EXPECT_GE(MostTimeShown(frames, stage3, stage3), kPause * 9 / 10)
+        << "press stage 3 was cut short: the window went during its pause";
     const auto code = WaitForExit(program_.pid, 5s);
     ASSERT_TRUE(code.has_value()) << "the close request was lost";
     EXPECT_EQ(*code, 0u);
-    x().ButtonUp(MouseButton::Left);
 }
 
 TEST_F(PressRelease, APressDuringTheFullPressPlaysFromFrameOne) {
@@ -230,20 +427,19 @@ TEST_F(PressRelease, APressDuringTheFullPressPlaysFromFrameOne) {
     // A second button goes down while the first is held: a new mouse-down.
     const std::vector<Image> again = screen_model::Stages(fullPress_, sheet_, screen_model::kPress);
     const auto frames = gui::CaptureFrames(x(), picture_.client, 1000ms, [&] { x().ButtonDown(MouseButton::Right); });
-    EXPECT_TRUE(SeenInOrder(frames, again, "second press"));
-    // After its frame 1 the lower rows of the earlier full-press block still show.
-    EXPECT_FALSE(again.front() == pressStages_.front());
-    EXPECT_TRUE(again.back() == fullPress_);
+    EXPECT_TRUE(ShowsInOrder(frames, Then({{"full press", fullPress_}}, Named("second press", again))));
     EXPECT_TRUE(ShowsEventually(fullPress_));
-    // Two buttons let go: two mouse-ups, two whole release sequences one after the other.
-    std::vector<Image> twice = releaseStages_;
+    // Two buttons let go: two mouse-ups, two whole release sequences one after
+    // the other. The first one's last stage is replaced at once; it shows in the
+    // second one's first two stages.
     const std::vector<Image> second = screen_model::Stages(released_, sheet_, screen_model::kRelease);
-    twice.insert(twice.end(), second.begin(), second.end());
     const auto releases = gui::CaptureFrames(x(), picture_.client, 1500ms, [&] {
         x().ButtonUp(MouseButton::Right);
         x().ButtonUp(MouseButton::Left);
     });
-    EXPECT_TRUE(SeenInOrder(releases, twice, "two releases"));
+    EXPECT_TRUE(
+        ShowsInOrder(releases, Then(Then({{"full press", fullPress_}}, Named("first release", releaseStages_, false)),
+                                    Named("second release", second))));
     EXPECT_TRUE(ShowsEventually(released_));
 }
 
@@ -305,6 +501,8 @@ TEST_F(PressRelease, TheButtonLooksPressedBeforeTheFirstStage) {
             for (int x = 0; x < r.w; ++x) out.set(x, y, grab.at(r.x - both.x + x, r.y - both.y + y));
         return out;
     };
+    // The face at rest, once every control has painted.
+    ASSERT_TRUE(WaitUntilWindowPainted()) << "the window never stopped changing";
     const Image restFace = part(Grab(both), button_.window);
     x().MoveTo(ButtonPoint());
     const auto frames = gui::CaptureFrames(x(), both, 800ms, [&] { x().ButtonDown(MouseButton::Left); });
