@@ -9,6 +9,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source "$DUNVEL_ROOT/scripts/lib/wine.sh"
 source "$DUNVEL_ROOT/scripts/lib/display.sh"
 
+rerun_with_fixed_layout "$@"
+
 # One locale for every run, so Wine's code pages do not follow the caller's.
 export LC_ALL=C.UTF-8
 

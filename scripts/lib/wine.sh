@@ -5,6 +5,24 @@ export WINEDEBUG=-all
 # No Mono or Gecko install dialogs: the programs need neither.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
+# Runs the calling script again, with its arguments, with the address space
+# laid out the same way every time (no randomisation) for it and all it
+# starts; call it before the first Wine process. Debian's Wine comes without
+# its preloader, so each Wine process maps its fixed pages (the user shared
+# data at 0x7ffe0000) only after the kernel has placed the loader's heap,
+# which Linux puts anywhere in the gigabyte above the loader at 0x7d000000:
+# about one Wine process start in a few thousand then ends before it runs
+# ("failed to map the shared user data"; to a caller, CreateProcess error 1359).
+# Unrandomised, the heap starts right after the loader.
+rerun_with_fixed_layout() {
+    # ADDR_NO_RANDOMIZE: already so (this script's second run, or the caller's choice).
+    (( 0x$(</proc/self/personality) & 0x0040000 )) && return 0
+    if setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null; then
+        exec setarch "$(uname -m)" --addr-no-randomize "$BASH" "$0" "$@"
+    fi
+    log "warning: address randomisation cannot be turned off here; now and then a Wine process may fail to start"
+}
+
 # Creates the Wine prefix at $1 unless a complete one is there, gives it the
 # settings of prefix.reg unless it has them already, and exports WINEPREFIX.
 # A prefix whose creation was cut short (no marker file) is made again. Needs
