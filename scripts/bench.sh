@@ -18,6 +18,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source "$DUNVEL_ROOT/scripts/lib/wine.sh"
 source "$DUNVEL_ROOT/scripts/lib/display.sh"
 
+rerun_with_fixed_layout "$@"
+
 runs=30 reps=50 cycles=1000 every=100
 while (($#)); do
     case $1 in

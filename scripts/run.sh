@@ -5,6 +5,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source "$DUNVEL_ROOT/scripts/lib/wine.sh"
 
+rerun_with_fixed_layout "$@"
+
 if [[ -z ${DISPLAY:-} ]]; then
     log "error: no display: DISPLAY is not set, so there is nowhere to open the window."
     log "Run this from a desktop session (or with DISPLAY pointing at an X server);"

@@ -7,6 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source "$DUNVEL_ROOT/scripts/lib/wine.sh"
 source "$DUNVEL_ROOT/scripts/lib/display.sh"
 
+rerun_with_fixed_layout "$@"
+
 export LC_ALL=C.UTF-8
 ensure_packages "${DUNVEL_BUILD_PACKAGES[@]}" xvfb twm x11-utils imagemagick
 
