@@ -2,7 +2,8 @@
 # Builds both presets and runs every test: unit and asset tests natively, GUI
 # tests against the real window under Wine, on a display of this script's own
 # (Xvfb with twm) and a Wine prefix of its own under build/. Ends everything it
-# started, also on failure. Its exit code is ctest's.
+# started, also on failure. Its exit code is ctest's. Any arguments go on to
+# ctest, e.g. `-R gui.PressRelease --repeat until-fail:20 --schedule-random`.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source "$DUNVEL_ROOT/scripts/lib/wine.sh"
@@ -37,7 +38,7 @@ printf 'windows\t1\nquit\n' | timeout 60 wine "$DUNVEL_BUILD/windows/bin/probe.e
 
 log "running the tests"
 # In the background, so that a signal to this script ends the run at once.
-(cd "$DUNVEL_ROOT" && exec ctest --preset host --parallel "$(nproc)") &
+(cd "$DUNVEL_ROOT" && exec ctest --preset host --parallel "$(nproc)" "$@") &
 ctest_pid=$!
 set +e
 wait "$ctest_pid"
