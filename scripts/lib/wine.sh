@@ -7,11 +7,19 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 
 # Creates the Wine prefix at $1 unless a complete one is there, and exports
 # WINEPREFIX. A prefix whose creation was cut short (no marker file) is made
-# again. Needs DISPLAY for wineboot's windows.
+# again. Needs DISPLAY for wineboot's windows. Every call sets the screen's
+# pixel density back to 96: a test that raises it puts the old value back, but
+# not when it is killed first, and the prefix is reused by every later run.
 prepare_wine_prefix() {
     local prefix=$1
     export WINEPREFIX=$prefix
-    [[ -f $prefix/.dunvel-ready ]] && return 0
+    [[ -f $prefix/.dunvel-ready ]] || create_wine_prefix "$prefix"
+    timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 ||
+        die "$EXIT_SETUP_FAILED" "could not set the pixel density in $prefix"
+}
+
+create_wine_prefix() {
+    local prefix=$1
 
     log "creating Wine prefix $prefix (takes a few seconds, once per checkout)"
     # What an interrupted creation left: its server first, then its files.

@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -501,31 +502,61 @@ TEST_F(Window, WindowIconShowsTheSixteenColourImages) {
     ExpectIcon(*icon16, small);
 }
 
-// A screen of 120 pixels per inch, set in the Wine prefix for the programs
-// started during the test; TearDown puts back 96, also after a failure.
+// A screen of 120 pixels per inch, set in the Wine prefix only while the probe
+// and the program of the test start (a process reads it at its start). The
+// value that was there before is put back as soon as both run, or in TearDown
+// after a failure; scripts/test.sh sets 96 at every start, for a run that was
+// killed in between.
 class WindowDensity : public Window {
 protected:
-    static bool SetLogPixels(int dpi) {
-        const std::string command = "wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
-                                    std::to_string(dpi) + " /f >/dev/null 2>&1";
+    static constexpr char kKey[] = "'HKCU\\Control Panel\\Desktop'";
+
+    // The prefix's LogPixels value; nothing when it has none.
+    static std::optional<int> LogPixels() {
+        const std::string command = std::string("wine reg query ") + kKey + " /v LogPixels 2>/dev/null";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        if (!pipe) throw std::runtime_error("cannot run wine reg query");
+        std::string out;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+        const auto at = out.find("REG_DWORD");
+        if (at == std::string::npos) return std::nullopt;
+        return static_cast<int>(std::stol(out.substr(at + 9), nullptr, 0));
+    }
+
+    // Sets LogPixels, or removes it for nothing.
+    static bool SetLogPixels(std::optional<int> dpi) {
+        const std::string command =
+            std::string("wine reg ") +
+            (dpi ? std::string("add ") + kKey + " /v LogPixels /t REG_DWORD /d " + std::to_string(*dpi) + " /f"
+                 : std::string("delete ") + kKey + " /v LogPixels /f") +
+            " >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
+    }
+
+    ::testing::AssertionResult Restore() {
+        if (!raised_) return ::testing::AssertionSuccess();
+        raised_ = false;
+        if (SetLogPixels(before_) && LogPixels() == before_) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "could not put LogPixels back to "
+                                             << (before_ ? std::to_string(*before_) : "none");
     }
 
     void TearDown() override {
         // The probe started at 120 ends the program it launched.
         raisedProbe_.reset();
-        if (raised_) {
-            EXPECT_TRUE(SetLogPixels(96)) << "could not set LogPixels back to 96";
-        }
+        EXPECT_TRUE(Restore());
         Window::TearDown();
     }
 
+    std::optional<int> before_;
     bool raised_ = false;
     std::unique_ptr<gui::Probe> raisedProbe_;
 };
 
 TEST_F(WindowDensity, LayoutAndPictureKeepTheirPixelsAt120Dpi) {
     ASSERT_NE(std::getenv("WINEPREFIX"), nullptr) << "needs the Wine prefix of the run";
+    before_ = LogPixels();
     raised_ = true;
     ASSERT_TRUE(SetLogPixels(120));
     // A process started after the change sees it.
@@ -537,6 +568,8 @@ TEST_F(WindowDensity, LayoutAndPictureKeepTheirPixelsAt120Dpi) {
     const std::uint32_t pid = raisedProbe_->Launch(Program(kProgramExe));
     const auto w = WaitForWindow(pid, kFormClass);
     ASSERT_TRUE(w.has_value()) << "no window at 120 dpi";
+    // Both have read the density; later processes of the run get the old one.
+    ASSERT_TRUE(Restore());
     EXPECT_EQ(w->client.w, kClientWidth);
     EXPECT_EQ(w->client.h, kClientHeight);
     std::optional<gui::ChildWindow> picture;
