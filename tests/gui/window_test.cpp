@@ -88,7 +88,10 @@ struct OpenedForm {
 
 class Window : public gui::GuiSession {
 protected:
-    void SetUp() override { resting_ = screen_model::Resting(testing_support::BuiltSheet()); }
+    void SetUp() override {
+        GuiSession::SetUp();
+        resting_ = screen_model::Resting(testing_support::BuiltSheet());
+    }
 
     OpenedForm Open(const std::filesystem::path& exe, const gui::LaunchOptions& options = {}) {
         OpenedForm form;

@@ -1,8 +1,10 @@
 #include "gui_session.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "artifacts.hpp"
 #include "bmp.hpp"
@@ -22,6 +24,15 @@ std::unique_ptr<XDisplay>& GuiSession::displaySlot() {
 void GuiSession::SetUpTestSuite() {
     if (!displaySlot()) displaySlot() = std::make_unique<XDisplay>();
     if (!probeSlot()) probeSlot() = std::make_unique<Probe>(Program("probe.exe"));
+    // Each test runs in a process of its own: one killed between a press and
+    // its release (a timeout, Ctrl+C) left it down in the X server.
+    if (const std::string held = ReleaseHeldInput(); !held.empty())
+        std::fprintf(stderr, "note: released input held since an earlier test process: %s\n", held.c_str());
+}
+
+void GuiSession::SetUp() {
+    if (const std::string held = ReleaseHeldInput(); !held.empty())
+        std::fprintf(stderr, "note: released input held before this test: %s\n", held.c_str());
 }
 
 void GuiSession::TearDownTestSuite() {
@@ -30,6 +41,15 @@ void GuiSession::TearDownTestSuite() {
 }
 
 void GuiSession::TearDown() {
+    // A test that failed between a press and its release leaves it down.
+    if (displaySlot()) {
+        try {
+            if (const std::string held = ReleaseHeldInput(); !held.empty())
+                std::fprintf(stderr, "note: released input the test left held: %s\n", held.c_str());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
     if (probeSlot()) {
         try {
             probe().KillAll();
@@ -39,6 +59,34 @@ void GuiSession::TearDown() {
             probeSlot().reset();
         }
     }
+}
+
+std::string GuiSession::ReleaseHeldInput() {
+    const HeldInput held = x().Held();
+    if (!held.empty()) {
+        x().Release(held);
+        if (const HeldInput still = x().Held(); !still.empty())
+            throw std::runtime_error("X still has down after releasing it: " + x().Describe(still));
+    }
+    // Windows' key state follows the X events its windows receive.
+    if (probeSlot()) {
+        std::string down;
+        const bool none = WaitUntil(
+            [&] {
+                down.clear();
+                for (const auto& [vk, name] : {std::pair{win::kVkLButton, "left button"},
+                                               {win::kVkRButton, "right button"},
+                                               {win::kVkMButton, "middle button"},
+                                               {win::kVkShift, "Shift"},
+                                               {win::kVkControl, "Ctrl"},
+                                               {win::kVkMenu, "Alt"}})
+                    if (probe().KeyDown(vk)) down += std::string(down.empty() ? "" : ", ") + name;
+                return down.empty();
+            },
+            2s);
+        if (!none) throw std::runtime_error("Windows still sees down: " + down);
+    }
+    return held.empty() ? std::string() : x().Describe(held);
 }
 
 Probe& GuiSession::probe() {

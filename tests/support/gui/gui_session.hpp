@@ -53,6 +53,7 @@ inline constexpr int kVkRButton = 0x02;
 inline constexpr int kVkMButton = 0x04;
 inline constexpr int kVkShift = 0x10;
 inline constexpr int kVkControl = 0x11;
+inline constexpr int kVkMenu = 0x12;  // Alt
 }  // namespace win
 
 class GuiSession : public ::testing::Test {
@@ -62,6 +63,11 @@ public:
     static void TearDownTestSuite();
 
 protected:
+    // Fixtures with a SetUp of their own call this one first. It and
+    // SetUpTestSuite release any mouse button or key that X still has down
+    // (left by an earlier test process that was killed before its release),
+    // and fail when one stays down. TearDown releases them too.
+    void SetUp() override;
     void TearDown() override;
 
     static Probe& probe();
@@ -104,6 +110,11 @@ protected:
     static std::filesystem::path SaveImage(const assets::Image& image, const std::string& name);
 
 private:
+    // Releases every mouse button and key that X has down and waits until
+    // Windows sees none of them down; returns what was held ("" if nothing).
+    // Throws std::runtime_error when something stays down.
+    static std::string ReleaseHeldInput();
+
     static std::unique_ptr<Probe>& probeSlot();
     static std::unique_ptr<XDisplay>& displaySlot();
 };
