@@ -382,6 +382,7 @@ TEST_F(Window, TwoCopiesOpenIndependentWindows) {
     EXPECT_EQ(moved->client.w, kClientWidth);
     EXPECT_EQ(moved->client.h, kClientHeight);
 
+    ASSERT_TRUE(WaitUntilPainted(*moved));
     const Image secondBefore = GrabClient(*moved);
     probe().PostClose(first.program.window.hwnd);
     EXPECT_EQ(WaitForExit(first.program.pid, 3s), std::optional<std::uint32_t>(0u));

@@ -30,6 +30,8 @@
 //   show HWND SW                          -> ShowWindowAsync
 //   move HWND X Y                         -> moves the window's top-left corner (SetWindowPos)
 //   redraw HWND                           -> invalidates the window and its children
+//   unpainted HWND                        -> the window and descendants that still have
+//                                            an update region (GetUpdateRect)
 //   resources PID                         -> gdi user private_usage private_committed
 //                                            working_set handles
 //   syscolor INDEX                        -> r g b
@@ -526,6 +528,28 @@ Answer Redraw(const Fields& f) {
     return Answer{};
 }
 
+BOOL CALLBACK CollectDescendant(HWND hwnd, LPARAM param) {
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+    return TRUE;
+}
+
+// Update regions live in the wineserver, so another process's windows can be
+// asked: a window keeps its region from the invalidation until its WM_PAINT
+// handler's BeginPaint (or a validation) takes it.
+Answer Unpainted(const Fields& f) {
+    HWND h = nullptr;
+    if (f.size() != 2 || !ParseHwnd(f[1], h)) return Fail("usage: unpainted HWND");
+    std::vector<HWND> windows{h};
+    EnumChildWindows(h, CollectDescendant, reinterpret_cast<LPARAM>(&windows));
+    std::vector<HWND> unpainted;
+    for (HWND w : windows)
+        if (GetUpdateRect(w, nullptr, FALSE)) unpainted.push_back(w);
+    Answer a;
+    a << unpainted.size();
+    for (HWND w : unpainted) a << w;
+    return a;
+}
+
 Answer Resources(const Fields& f) {
     DWORD pid = 0;
     if (f.size() != 2 || !ParsePid(f[1], pid)) return Fail("usage: resources PID");
@@ -608,6 +632,7 @@ Answer Handle(const Fields& f, bool& quit) {
     if (cmd == "show") return Show(f);
     if (cmd == "move") return Move(f);
     if (cmd == "redraw") return Redraw(f);
+    if (cmd == "unpainted") return Unpainted(f);
     if (cmd == "resources") return Resources(f);
     if (cmd == "syscolor") return SysColor(f);
     if (cmd == "screen") return Screen();

@@ -207,6 +207,24 @@ bool GuiSession::Activate(const TopLevelWindow& window, std::chrono::millisecond
     }
 }
 
+bool GuiSession::WaitUntilPainted(const TopLevelWindow& window, std::chrono::milliseconds timeout) {
+    // Measured: Form1's controls paint up to a few ms after their update
+    // regions are gone; an interval well beyond that stands for "nothing more
+    // happens".
+    constexpr auto kSettle = 100ms;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto left = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    };
+    for (;;) {
+        if (!WaitUntil([&] { return probe().Unpainted(window.hwnd).empty(); }, std::max(left(), 0ms))) return false;
+        const assets::Image first = GrabClient(window);
+        std::this_thread::sleep_for(kSettle);
+        if (probe().Unpainted(window.hwnd).empty() && GrabClient(window) == first) return true;
+        if (left() <= 0ms) return false;
+    }
+}
+
 std::filesystem::path GuiSession::SaveImage(const assets::Image& image, const std::string& name) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string stem = test ? std::string(test->test_suite_name()) + "." + test->name() + "-" + name : name;

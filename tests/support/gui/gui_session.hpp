@@ -101,6 +101,14 @@ protected:
     // or the pointer enters another window (twm's focus follows the pointer).
     bool Activate(const TopLevelWindow& window, std::chrono::milliseconds timeout = 5s);
 
+    // Waits until the whole window has painted, for a reference picture of
+    // it or of a part of it: neither the window nor any of its child windows
+    // has an update region left, and its client area shows the same picture
+    // over a short interval (a control paints after its BeginPaint has taken
+    // its update region, and Wine hands the painting to X after that). False
+    // when that does not come within `timeout`.
+    bool WaitUntilPainted(const TopLevelWindow& window, std::chrono::milliseconds timeout = 5s);
+
     // Screenshots in screen coordinates.
     static assets::Image Grab(const ScreenRect& rect) { return x().Grab(rect); }
     static assets::Image GrabClient(const TopLevelWindow& window) { return x().Grab(window.client); }
