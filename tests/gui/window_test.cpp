@@ -229,9 +229,13 @@ TEST_F(Window, PictureBoxShowsExactlyTheVisibleAreaOfTheSheet) {
 TEST_F(Window, FocusOpensOnThePictureAndTabCyclesPictureAndButton) {
     const OpenedForm form = Open();
     const gui::Hwnd hwnd = form.program.window.hwnd;
-    EXPECT_EQ(probe().Focus(hwnd).focus, form.picture.hwnd) << "focus at open";
+    const auto focusBecomes = [&](gui::Hwnd expected) {
+        return gui::WaitUntil([&] { return probe().Focus(hwnd).focus == expected; }, 2s);
+    };
+    // The program sets the focus a few milliseconds after the window is mapped.
+    EXPECT_TRUE(focusBecomes(form.picture.hwnd)) << "focus at open: " << probe().Focus(hwnd).focus;
     ASSERT_TRUE(Activate(form.program.window));
-    EXPECT_EQ(probe().Focus(hwnd).focus, form.picture.hwnd) << "focus once active";
+    EXPECT_TRUE(focusBecomes(form.picture.hwnd)) << "focus once active: " << probe().Focus(hwnd).focus;
 
     const struct {
         unsigned modifiers;
@@ -245,10 +249,19 @@ TEST_F(Window, FocusOpensOnThePictureAndTabCyclesPictureAndButton) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
-        x().PressKey(gui::Key::Tab, step.modifiers);
-        EXPECT_TRUE(gui::WaitUntil([&] { return probe().Focus(hwnd).focus == step.expected; }, 2s))
-            << "focus on " << probe().Focus(hwnd).focus;
+        // With two tab stops Shift+Tab moves the focus as Tab does, so each
+        // step also demands that Windows had Shift down, or up, when the Tab
+        // came. Windows' key state follows only the keys that reach a window
+        // of its own: here Form1's, which has the X focus.
+        const bool shift = step.modifiers & gui::kShift;
+        x().HoldModifiers(step.modifiers);
+        ASSERT_TRUE(gui::WaitUntil([&] { return probe().KeyDown(gui::win::kVkShift) == shift; }, 2s))
+            << "Windows sees Shift " << (shift ? "up" : "down");
+        x().PressKey(gui::Key::Tab);
+        x().ReleaseModifiers(step.modifiers);
+        EXPECT_TRUE(focusBecomes(step.expected)) << "focus on " << probe().Focus(hwnd).focus;
         EXPECT_NE(probe().Focus(hwnd).focus, form.label.hwnd);
+        EXPECT_TRUE(gui::WaitUntil([&] { return !probe().KeyDown(gui::win::kVkShift); }, 2s)) << "Shift stays down";
     }
 }
 
