@@ -122,6 +122,21 @@ protected:
         return gui::WaitUntil([&] { return !(Grab(rect) == before); }, window, 10ms);
     }
 
+    // The bare benchmark window, moved to the right of `beside` so that it
+    // covers none of it; TearDown ends it.
+    gui::TopLevelWindow OpenBareWindowBeside(const gui::TopLevelWindow& beside) {
+        const gui::LaunchedProgram bare = LaunchAndWait(Program("bare_window.exe"), "BareWindow");
+        probe().Move(bare.window.hwnd, {beside.window.right() + 20, beside.window.y});
+        const auto moved = gui::PollFor(
+            [&]() -> std::optional<gui::TopLevelWindow> {
+                auto w = WaitForWindow(bare.pid, "BareWindow", 0ms);
+                return w && w->window.x > beside.window.right() ? w : std::nullopt;
+            },
+            5s);
+        if (!moved) throw std::runtime_error("the bare window did not move beside Form1");
+        return *moved;
+    }
+
     // The visible top-level windows of a process other than `except`.
     std::vector<gui::TopLevelWindow> OtherVisibleWindows(std::uint32_t pid, gui::Hwnd except) {
         std::vector<gui::TopLevelWindow> out;
@@ -269,6 +284,8 @@ TEST_F(Window, ClicksOffTheButtonChangeNothing) {
     const OpenedForm form = Open();
     const gui::TopLevelWindow& w = form.program.window;
     ASSERT_TRUE(ShowsResting(form.picture));
+    // A second window, beside Form1, to hold the activation before each click.
+    const gui::TopLevelWindow other = OpenBareWindowBeside(w);
     const struct {
         const char* name;
         gui::Point point;
@@ -278,16 +295,26 @@ TEST_F(Window, ClicksOffTheButtonChangeNothing) {
         {"Label1", Centre(form.label.window), form.label.hwnd},
         {"the form's background", {w.client.x + 370, w.client.y + 300}, w.hwnd},
     };
-    // The pointer inside first, so that no click below moves the focus between X windows.
+    // The pointer inside first, so that no move below crosses into another X
+    // window (twm would move the focus).
     x().MoveTo(targets[0].point);
     ASSERT_TRUE(Activate(w));
+    ASSERT_TRUE(WaitUntilPainted(w));
     const Image before = GrabClient(w);
 
     for (const auto& target : targets) {
         ASSERT_EQ(probe().WindowFromPoint(target.point), target.under) << target.name;
         for (const gui::MouseButton button : {gui::MouseButton::Left, gui::MouseButton::Right}) {
             SCOPED_TRACE(std::string(target.name) + (button == gui::MouseButton::Left ? ", left" : ", right"));
+            x().MoveTo(target.point);
+            ASSERT_TRUE(Activate(other));
             x().Click(target.point, button);
+            // Windows activates an inactive window when its thread takes a
+            // button-down message for it from the queue, whatever the program
+            // does with the message: so Form1 active again shows that the click
+            // reached the window under the pointer.
+            EXPECT_TRUE(gui::WaitUntil([&] { return probe().Foreground() == w.hwnd; }, 2s))
+                << "the click did not reach Form1; foreground " << probe().Foreground();
             EXPECT_FALSE(ChangesWithin(w.client, before, 400ms))
                 << "the window changed; screen saved as " << SaveImage(GrabClient(w), "client");
             EXPECT_FALSE(WaitForExit(form.program.pid, 0ms).has_value()) << "the program ended";
