@@ -308,6 +308,10 @@ TEST_F(Window, ClicksOffTheButtonChangeNothing) {
             SCOPED_TRACE(std::string(target.name) + (button == gui::MouseButton::Left ? ", left" : ", right"));
             x().MoveTo(target.point);
             ASSERT_TRUE(Activate(other));
+            // Form1's thread takes the loss of the activation a few ms later;
+            // a click before that would find it still active.
+            ASSERT_TRUE(gui::WaitUntil([&] { return probe().Focus(w.hwnd).focus == 0; }, 2s))
+                << "Form1 keeps the focus on " << probe().Focus(w.hwnd).focus;
             x().Click(target.point, button);
             // Windows activates an inactive window when its thread takes a
             // button-down message for it from the queue, whatever the program
