@@ -38,6 +38,7 @@
 //   screen                                -> width height logpixelsx logpixelsy
 //   cursor                                -> x y
 //   keystate VK                           -> 1 if the key or mouse button is down, else 0
+//   keyup VK                              -> sends the key's or mouse button's release (SendInput)
 //   quit                                  -> ends the programs it launched, then itself
 #include <windows.h>
 #include <psapi.h>
@@ -600,6 +601,26 @@ Answer Cursor() {
     return a << p.x << p.y;
 }
 
+// A release for a key or mouse button that Windows still has down while X
+// has it up: one pressed on a window that went away before its release, so
+// that no window of Windows received the release.
+Answer KeyUp(const Fields& f) {
+    long long vk = 0;
+    if (f.size() != 2 || !ParseNumber(f[1], vk) || vk <= 0 || vk > 0xFE) return Fail("usage: keyup VK");
+    INPUT input{};
+    switch (vk) {
+        case VK_LBUTTON: input.type = INPUT_MOUSE; input.mi.dwFlags = MOUSEEVENTF_LEFTUP; break;
+        case VK_RBUTTON: input.type = INPUT_MOUSE; input.mi.dwFlags = MOUSEEVENTF_RIGHTUP; break;
+        case VK_MBUTTON: input.type = INPUT_MOUSE; input.mi.dwFlags = MOUSEEVENTF_MIDDLEUP; break;
+        default:
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = static_cast<WORD>(vk);
+            input.ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    if (SendInput(1, &input, sizeof input) != 1) return FailWin32("SendInput");
+    return Answer{};
+}
+
 // ---------------------------------------------------------------- dispatch
 
 Answer Handle(const Fields& f, bool& quit) {
@@ -642,6 +663,7 @@ Answer Handle(const Fields& f, bool& quit) {
         if (f.size() != 2 || !ParseNumber(f[1], vk)) return Fail("usage: keystate VK");
         return Answer{} << ((GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) ? 1 : 0);
     }
+    if (cmd == "keyup") return KeyUp(f);
     if (cmd == "quit") {
         quit = true;
         return Answer{} << KillAll();

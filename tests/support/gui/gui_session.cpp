@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "artifacts.hpp"
 #include "bmp.hpp"
@@ -25,14 +26,29 @@ void GuiSession::SetUpTestSuite() {
     if (!displaySlot()) displaySlot() = std::make_unique<XDisplay>();
     if (!probeSlot()) probeSlot() = std::make_unique<Probe>(Program("probe.exe"));
     // Each test runs in a process of its own: one killed between a press and
-    // its release (a timeout, Ctrl+C) left it down in the X server.
-    if (const std::string held = ReleaseHeldInput(); !held.empty())
-        std::fprintf(stderr, "note: released input held since an earlier test process: %s\n", held.c_str());
+    // its release (a timeout, Ctrl+C) left it down in the X server. A failure
+    // here is reported by the tests (GoogleTest would skip them all).
+    try {
+        if (const std::string held = ReleaseHeldInput(); !held.empty())
+            std::fprintf(stderr, "note: released input held since an earlier test process: %s\n", held.c_str());
+    } catch (const std::exception& e) {
+        heldInputProblem() = e.what();
+    }
+}
+
+std::string& GuiSession::heldInputProblem() {
+    static std::string problem;
+    return problem;
 }
 
 void GuiSession::SetUp() {
-    if (const std::string held = ReleaseHeldInput(); !held.empty())
-        std::fprintf(stderr, "note: released input held before this test: %s\n", held.c_str());
+    if (!heldInputProblem().empty()) FAIL() << std::exchange(heldInputProblem(), {});
+    try {
+        if (const std::string held = ReleaseHeldInput(); !held.empty())
+            std::fprintf(stderr, "note: released input held before this test: %s\n", held.c_str());
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
 }
 
 void GuiSession::TearDownTestSuite() {
@@ -41,6 +57,8 @@ void GuiSession::TearDownTestSuite() {
 }
 
 void GuiSession::TearDown() {
+    // For fixtures whose SetUp does not call this class's.
+    if (!heldInputProblem().empty()) ADD_FAILURE() << std::exchange(heldInputProblem(), {});
     // A test that failed between a press and its release leaves it down.
     if (displaySlot()) {
         try {
@@ -62,31 +80,33 @@ void GuiSession::TearDown() {
 }
 
 std::string GuiSession::ReleaseHeldInput() {
+    std::string released;
+    auto add = [&](const std::string& item) { released += (released.empty() ? "" : ", ") + item; };
     const HeldInput held = x().Held();
     if (!held.empty()) {
+        add(x().Describe(held));
         x().Release(held);
         if (const HeldInput still = x().Held(); !still.empty())
             throw std::runtime_error("X still has down after releasing it: " + x().Describe(still));
     }
-    // Windows' key state follows the X events its windows receive.
+    // Windows' key state follows the X events its windows receive: a button
+    // that went down on a window which then closed stays down there after X
+    // has released it, so Windows gets the release of its own.
     if (probeSlot()) {
-        std::string down;
-        const bool none = WaitUntil(
-            [&] {
-                down.clear();
-                for (const auto& [vk, name] : {std::pair{win::kVkLButton, "left button"},
-                                               {win::kVkRButton, "right button"},
-                                               {win::kVkMButton, "middle button"},
-                                               {win::kVkShift, "Shift"},
-                                               {win::kVkControl, "Ctrl"},
-                                               {win::kVkMenu, "Alt"}})
-                    if (probe().KeyDown(vk)) down += std::string(down.empty() ? "" : ", ") + name;
-                return down.empty();
-            },
-            2s);
-        if (!none) throw std::runtime_error("Windows still sees down: " + down);
+        static constexpr std::pair<int, const char*> kKeys[] = {
+            {win::kVkLButton, "left button"}, {win::kVkRButton, "right button"}, {win::kVkMButton, "middle button"},
+            {win::kVkShift, "Shift"},         {win::kVkControl, "Ctrl"},         {win::kVkMenu, "Alt"}};
+        // Windows follows a release that reached one of its windows once the
+        // window's thread reads it from X, which a busy handler delays.
+        for (const auto& [vk, name] : kKeys) {
+            if (WaitUntil([&, vk = vk] { return !probe().KeyDown(vk); }, 500ms)) continue;
+            probe().KeyUp(vk);
+            if (!WaitUntil([&, vk = vk] { return !probe().KeyDown(vk); }, 2s))
+                throw std::runtime_error(std::string("Windows still has the ") + name + " down after releasing it");
+            add(std::string("Windows' ") + name);
+        }
     }
-    return held.empty() ? std::string() : x().Describe(held);
+    return released;
 }
 
 Probe& GuiSession::probe() {

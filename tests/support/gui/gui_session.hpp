@@ -64,9 +64,10 @@ public:
 
 protected:
     // Fixtures with a SetUp of their own call this one first. It and
-    // SetUpTestSuite release any mouse button or key that X still has down
-    // (left by an earlier test process that was killed before its release),
-    // and fail when one stays down. TearDown releases them too.
+    // SetUpTestSuite release any mouse button or key still down (left by an
+    // earlier test process that was killed before its release, or pressed on
+    // a window that went away), and the test fails when one stays down.
+    // TearDown releases them too.
     void SetUp() override;
     void TearDown() override;
 
@@ -118,10 +119,12 @@ protected:
     static std::filesystem::path SaveImage(const assets::Image& image, const std::string& name);
 
 private:
-    // Releases every mouse button and key that X has down and waits until
-    // Windows sees none of them down; returns what was held ("" if nothing).
-    // Throws std::runtime_error when something stays down.
+    // Releases every mouse button and key that X has down, then every mouse
+    // button and modifier that Windows still has down; returns what was held
+    // ("" if nothing). Throws std::runtime_error when something stays down.
     static std::string ReleaseHeldInput();
+    // What SetUpTestSuite's release could not undo, until a test reports it.
+    static std::string& heldInputProblem();
 
     static std::unique_ptr<Probe>& probeSlot();
     static std::unique_ptr<XDisplay>& displaySlot();

@@ -353,4 +353,6 @@ Point Probe::Cursor() {
 
 bool Probe::KeyDown(int virtualKey) { return Call({"keystate", std::to_string(virtualKey)}).at(0) == "1"; }
 
+void Probe::KeyUp(int virtualKey) { Call({"keyup", std::to_string(virtualKey)}); }
+
 }  // namespace gui

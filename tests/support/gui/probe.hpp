@@ -148,6 +148,8 @@ public:
     Point Cursor();
     // Whether a key or mouse button (a VK_ code) is down, as Windows sees it now.
     bool KeyDown(int virtualKey);
+    // Sends the release of a key or mouse button (a VK_ code) to Windows alone.
+    void KeyUp(int virtualKey);
 
 private:
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
