@@ -5,7 +5,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
-#include <utility>
 
 #include "artifacts.hpp"
 #include "bmp.hpp"
@@ -23,26 +22,31 @@ std::unique_ptr<XDisplay>& GuiSession::displaySlot() {
 }
 
 void GuiSession::SetUpTestSuite() {
-    if (!displaySlot()) displaySlot() = std::make_unique<XDisplay>();
-    if (!probeSlot()) probeSlot() = std::make_unique<Probe>(Program("probe.exe"));
-    // Each test runs in a process of its own: one killed between a press and
-    // its release (a timeout, Ctrl+C) left it down in the X server. A failure
-    // here is reported by the tests (GoogleTest would skip them all).
+    // A failure here is reported by each test (in SetUp or TearDown):
+    // GoogleTest would skip every test of the suite, and ctest counts skipped
+    // tests as not run instead of failed.
     try {
+        if (!displaySlot()) displaySlot() = std::make_unique<XDisplay>();
+        if (!probeSlot()) probeSlot() = std::make_unique<Probe>(Program("probe.exe"));
+        // Each test runs in a process of its own: one killed between a press
+        // and its release (a timeout, Ctrl+C) left it down in the X server.
         if (const std::string held = ReleaseHeldInput(); !held.empty())
             std::fprintf(stderr, "note: released input held since an earlier test process: %s\n", held.c_str());
     } catch (const std::exception& e) {
-        heldInputProblem() = e.what();
+        suiteProblem() = e.what();
     }
 }
 
-std::string& GuiSession::heldInputProblem() {
+std::string& GuiSession::suiteProblem() {
     static std::string problem;
     return problem;
 }
 
 void GuiSession::SetUp() {
-    if (!heldInputProblem().empty()) FAIL() << std::exchange(heldInputProblem(), {});
+    if (!suiteProblem().empty()) {
+        suiteProblemReported_ = true;
+        FAIL() << "set-up of the GUI tests: " << suiteProblem();
+    }
     try {
         if (const std::string held = ReleaseHeldInput(); !held.empty())
             std::fprintf(stderr, "note: released input held before this test: %s\n", held.c_str());
@@ -58,7 +62,7 @@ void GuiSession::TearDownTestSuite() {
 
 void GuiSession::TearDown() {
     // For fixtures whose SetUp does not call this class's.
-    if (!heldInputProblem().empty()) ADD_FAILURE() << std::exchange(heldInputProblem(), {});
+    if (!suiteProblem().empty() && !suiteProblemReported_) ADD_FAILURE() << "set-up of the GUI tests: " << suiteProblem();
     // A test that failed between a press and its release leaves it down.
     if (displaySlot()) {
         try {

@@ -123,8 +123,9 @@ private:
     // button and modifier that Windows still has down; returns what was held
     // ("" if nothing). Throws std::runtime_error when something stays down.
     static std::string ReleaseHeldInput();
-    // What SetUpTestSuite's release could not undo, until a test reports it.
-    static std::string& heldInputProblem();
+    // What went wrong in SetUpTestSuite, for each test to report.
+    static std::string& suiteProblem();
+    bool suiteProblemReported_ = false;
 
     static std::unique_ptr<Probe>& probeSlot();
     static std::unique_ptr<XDisplay>& displaySlot();
