@@ -1,6 +1,8 @@
 // A bare Win32 program: one empty window titled "Bare" with a 439 x 533 client
 // area, no resources and no controls. Launch-time benchmarks measure it as the
-// floor for the real program, and the GUI harness tests itself against it.
+// floor for the real program, and the GUI harness tests itself against it: a
+// mouse button going down in the client area shows in the title, e.g.
+// "Bare: button 1 down at 219,266" (client coordinates).
 #include <windows.h>
 
 namespace {
@@ -12,10 +14,20 @@ constexpr int kClientHeight = 533;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
 
+void ShowButtonDown(HWND hwnd, int button, LPARAM lParam) {
+    wchar_t title[64];
+    // Client coordinates are signed 16-bit values in lParam.
+    wsprintfW(title, L"%s: button %d down at %d,%d", kTitle, button, static_cast<int>(static_cast<short>(LOWORD(lParam))),
+              static_cast<int>(static_cast<short>(HIWORD(lParam))));
+    SetWindowTextW(hwnd, title);
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
+    switch (message) {
+        case WM_LBUTTONDOWN: ShowButtonDown(hwnd, 1, lParam); return 0;
+        case WM_MBUTTONDOWN: ShowButtonDown(hwnd, 2, lParam); return 0;
+        case WM_RBUTTONDOWN: ShowButtonDown(hwnd, 3, lParam); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -30,7 +30,9 @@ start_session "$DUNVEL_BUILD/wine-test"
 build_preset windows
 build_preset host
 # A wineserver that stays up between the GUI test processes spares each one
-# the server's start; stop_wine ends it.
+# the server's start; stop_wine ends it. One that the set-up or the build
+# started is still lingering: it must end first, or -p finds it and fails.
+timeout 60 wineserver -w
 wineserver -p
 # The first Windows program of a server run starts Wine's helper processes
 # (services, the desktop); start them here, detached from the tests' output.

@@ -26,26 +26,33 @@ rerun_with_fixed_layout() {
 # Creates the Wine prefix at $1 unless a complete one is there, gives it the
 # settings of prefix.reg unless it has them already, and exports WINEPREFIX.
 # A prefix whose creation was cut short (no marker file) is made again. Needs
-# DISPLAY for wineboot's windows.
+# DISPLAY for wineboot's windows. Every call sets the screen's pixel density
+# back to 96: a test that raises it puts the old value back, but not when it
+# is killed first, and the prefix is reused by every later run.
 prepare_wine_prefix() {
     local prefix=$1 settings=$DUNVEL_ROOT/scripts/lib/prefix.reg stamp
     export WINEPREFIX=$prefix
     stamp=$(sha256sum <"$settings" | cut -d' ' -f1)
-    [[ -f $prefix/.dunvel-ready && $(<"$prefix/.dunvel-ready") == "$stamp" ]] && return 0
-
-    if [[ ! -f $prefix/.dunvel-ready ]]; then
-        log "creating Wine prefix $prefix (takes a few seconds, once per checkout)"
-        # What an interrupted creation left: its server first, then its files.
-        [[ -d $prefix ]] && stop_wine
-        rm -rf "$prefix"
-        mkdir -p "$(dirname "$prefix")"
-        timeout 120 wineboot -i >/dev/null 2>&1 ||
-            die "$EXIT_SETUP_FAILED" "wineboot -i failed in $prefix"
+    if [[ ! -f $prefix/.dunvel-ready || $(<"$prefix/.dunvel-ready") != "$stamp" ]]; then
+        [[ -f $prefix/.dunvel-ready ]] || create_wine_prefix "$prefix"
+        timeout 60 wine reg import "$(winepath -w "$settings" 2>/dev/null)" >/dev/null 2>&1 ||
+            die "$EXIT_SETUP_FAILED" "could not give $prefix its settings"
+        timeout 60 wineserver -w || die "$EXIT_SETUP_FAILED" "wineserver did not finish setting up $prefix"
+        printf '%s\n' "$stamp" >"$prefix/.dunvel-ready"
     fi
-    timeout 60 wine reg import "$(winepath -w "$settings" 2>/dev/null)" >/dev/null 2>&1 ||
-        die "$EXIT_SETUP_FAILED" "could not give $prefix its settings"
-    timeout 60 wineserver -w || die "$EXIT_SETUP_FAILED" "wineserver did not finish setting up $prefix"
-    printf '%s\n' "$stamp" >"$prefix/.dunvel-ready"
+    timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 ||
+        die "$EXIT_SETUP_FAILED" "could not set the pixel density in $prefix"
+}
+
+create_wine_prefix() {
+    local prefix=$1
+    log "creating Wine prefix $prefix (takes a few seconds, once per checkout)"
+    # What an interrupted creation left: its server first, then its files.
+    [[ -d $prefix ]] && stop_wine
+    rm -rf "$prefix"
+    mkdir -p "$(dirname "$prefix")"
+    timeout 120 wineboot -i >/dev/null 2>&1 ||
+        die "$EXIT_SETUP_FAILED" "wineboot -i failed in $prefix"
 }
 
 # Ends every Windows process of the current prefix and its wineserver.

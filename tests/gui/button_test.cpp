@@ -31,12 +31,14 @@ std::optional<Place> Find(const Image& whole, const Image& part) {
 class PictureButton : public gui::GuiSession {
 protected:
     void SetUp() override {
+        GuiSession::SetUp();
         down_ = testing_support::ReadBuiltBmp("assets/generated/arrow_down.bmp");
         up_ = testing_support::ReadBuiltBmp("assets/generated/arrow_up.bmp");
         program_ = LaunchAndWait(Program("dunvel.exe"), "DunvelForm");
         for (const gui::ChildWindow& child : probe().Children(program_.window.hwnd))
             if (child.className == "Button") button_ = child;
         ASSERT_NE(button_.hwnd, 0u);
+        ASSERT_TRUE(WaitUntilPainted(program_.window)) << "the window never finished painting";
     }
 
     Image Face() { return Grab(button_.window); }

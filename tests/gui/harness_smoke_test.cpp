@@ -101,7 +101,14 @@ TEST_F(HarnessSmoke, ClickLandsWhereTheProbeSaysAndActivatesTheWindow) {
     EXPECT_TRUE(gui::WaitUntil([&] { return probe().Cursor() == target; }, 2s));
     EXPECT_TRUE(gui::WaitUntil([&] { return probe().Foreground() == first.window.hwnd; }, 2s))
         << "foreground window " << probe().Foreground();
-
+    // The pointer's move alone activates the window (twm's focus follows it):
+    // the window's title shows that the button went down, there, in it.
+    const std::string clicked = std::string(kBareTitle) + ": button 1 down at " +
+                                std::to_string(target.x - first.window.client.x) + "," +
+                                std::to_string(target.y - first.window.client.y);
+    EXPECT_TRUE(gui::WaitUntil([&] { return probe().Text(first.window.hwnd) == clicked; }, 2s))
+        << "title " << probe().Text(first.window.hwnd) << ", expected " << clicked;
+    EXPECT_EQ(probe().Text(moved->hwnd), kBareTitle) << "the click reached the other window too";
 }
 
 // Each mouse button goes down and up as Windows sees it; modifiers are held

@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -87,7 +88,10 @@ struct OpenedForm {
 
 class Window : public gui::GuiSession {
 protected:
-    void SetUp() override { resting_ = screen_model::Resting(testing_support::BuiltSheet()); }
+    void SetUp() override {
+        GuiSession::SetUp();
+        resting_ = screen_model::Resting(testing_support::BuiltSheet());
+    }
 
     OpenedForm Open(const std::filesystem::path& exe, const gui::LaunchOptions& options = {}) {
         OpenedForm form;
@@ -116,6 +120,21 @@ protected:
     // True when `rect` shows something other than `before` within `window`.
     bool ChangesWithin(const gui::ScreenRect& rect, const Image& before, std::chrono::milliseconds window) {
         return gui::WaitUntil([&] { return !(Grab(rect) == before); }, window, 10ms);
+    }
+
+    // The bare benchmark window, moved to the right of `beside` so that it
+    // covers none of it; TearDown ends it.
+    gui::TopLevelWindow OpenBareWindowBeside(const gui::TopLevelWindow& beside) {
+        const gui::LaunchedProgram bare = LaunchAndWait(Program("bare_window.exe"), "BareWindow");
+        probe().Move(bare.window.hwnd, {beside.window.right() + 20, beside.window.y});
+        const auto moved = gui::PollFor(
+            [&]() -> std::optional<gui::TopLevelWindow> {
+                auto w = WaitForWindow(bare.pid, "BareWindow", 0ms);
+                return w && w->window.x > beside.window.right() ? w : std::nullopt;
+            },
+            5s);
+        if (!moved) throw std::runtime_error("the bare window did not move beside Form1");
+        return *moved;
     }
 
     // The visible top-level windows of a process other than `except`.
@@ -225,9 +244,13 @@ TEST_F(Window, PictureBoxShowsExactlyTheVisibleAreaOfTheSheet) {
 TEST_F(Window, FocusOpensOnThePictureAndTabCyclesPictureAndButton) {
     const OpenedForm form = Open();
     const gui::Hwnd hwnd = form.program.window.hwnd;
-    EXPECT_EQ(probe().Focus(hwnd).focus, form.picture.hwnd) << "focus at open";
+    const auto focusBecomes = [&](gui::Hwnd expected) {
+        return gui::WaitUntil([&] { return probe().Focus(hwnd).focus == expected; }, 2s);
+    };
+    // The program sets the focus a few milliseconds after the window is mapped.
+    EXPECT_TRUE(focusBecomes(form.picture.hwnd)) << "focus at open: " << probe().Focus(hwnd).focus;
     ASSERT_TRUE(Activate(form.program.window));
-    EXPECT_EQ(probe().Focus(hwnd).focus, form.picture.hwnd) << "focus once active";
+    EXPECT_TRUE(focusBecomes(form.picture.hwnd)) << "focus once active: " << probe().Focus(hwnd).focus;
 
     const struct {
         unsigned modifiers;
@@ -241,10 +264,19 @@ TEST_F(Window, FocusOpensOnThePictureAndTabCyclesPictureAndButton) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
-        x().PressKey(gui::Key::Tab, step.modifiers);
-        EXPECT_TRUE(gui::WaitUntil([&] { return probe().Focus(hwnd).focus == step.expected; }, 2s))
-            << "focus on " << probe().Focus(hwnd).focus;
+        // With two tab stops Shift+Tab moves the focus as Tab does, so each
+        // step also demands that Windows had Shift down, or up, when the Tab
+        // came. Windows' key state follows only the keys that reach a window
+        // of its own: here Form1's, which has the X focus.
+        const bool shift = step.modifiers & gui::kShift;
+        x().HoldModifiers(step.modifiers);
+        ASSERT_TRUE(gui::WaitUntil([&] { return probe().KeyDown(gui::win::kVkShift) == shift; }, 2s))
+            << "Windows sees Shift " << (shift ? "up" : "down");
+        x().PressKey(gui::Key::Tab);
+        x().ReleaseModifiers(step.modifiers);
+        EXPECT_TRUE(focusBecomes(step.expected)) << "focus on " << probe().Focus(hwnd).focus;
         EXPECT_NE(probe().Focus(hwnd).focus, form.label.hwnd);
+        EXPECT_TRUE(gui::WaitUntil([&] { return !probe().KeyDown(gui::win::kVkShift); }, 2s)) << "Shift stays down";
     }
 }
 
@@ -252,6 +284,8 @@ TEST_F(Window, ClicksOffTheButtonChangeNothing) {
     const OpenedForm form = Open();
     const gui::TopLevelWindow& w = form.program.window;
     ASSERT_TRUE(ShowsResting(form.picture));
+    // A second window, beside Form1, to hold the activation before each click.
+    const gui::TopLevelWindow other = OpenBareWindowBeside(w);
     const struct {
         const char* name;
         gui::Point point;
@@ -261,16 +295,30 @@ TEST_F(Window, ClicksOffTheButtonChangeNothing) {
         {"Label1", Centre(form.label.window), form.label.hwnd},
         {"the form's background", {w.client.x + 370, w.client.y + 300}, w.hwnd},
     };
-    // The pointer inside first, so that no click below moves the focus between X windows.
+    // The pointer inside first, so that no move below crosses into another X
+    // window (twm would move the focus).
     x().MoveTo(targets[0].point);
     ASSERT_TRUE(Activate(w));
+    ASSERT_TRUE(WaitUntilPainted(w));
     const Image before = GrabClient(w);
 
     for (const auto& target : targets) {
         ASSERT_EQ(probe().WindowFromPoint(target.point), target.under) << target.name;
         for (const gui::MouseButton button : {gui::MouseButton::Left, gui::MouseButton::Right}) {
             SCOPED_TRACE(std::string(target.name) + (button == gui::MouseButton::Left ? ", left" : ", right"));
+            x().MoveTo(target.point);
+            ASSERT_TRUE(Activate(other));
+            // Form1's thread takes the loss of the activation a few ms later;
+            // a click before that would find it still active.
+            ASSERT_TRUE(gui::WaitUntil([&] { return probe().Focus(w.hwnd).focus == 0; }, 2s))
+                << "Form1 keeps the focus on " << probe().Focus(w.hwnd).focus;
             x().Click(target.point, button);
+            // Windows activates an inactive window when its thread takes a
+            // button-down message for it from the queue, whatever the program
+            // does with the message: so Form1 active again shows that the click
+            // reached the window under the pointer.
+            EXPECT_TRUE(gui::WaitUntil([&] { return probe().Foreground() == w.hwnd; }, 2s))
+                << "the click did not reach Form1; foreground " << probe().Foreground();
             EXPECT_FALSE(ChangesWithin(w.client, before, 400ms))
                 << "the window changed; screen saved as " << SaveImage(GrabClient(w), "client");
             EXPECT_FALSE(WaitForExit(form.program.pid, 0ms).has_value()) << "the program ended";
@@ -378,6 +426,7 @@ TEST_F(Window, TwoCopiesOpenIndependentWindows) {
     EXPECT_EQ(moved->client.w, kClientWidth);
     EXPECT_EQ(moved->client.h, kClientHeight);
 
+    ASSERT_TRUE(WaitUntilPainted(*moved));
     const Image secondBefore = GrabClient(*moved);
     probe().PostClose(first.program.window.hwnd);
     EXPECT_EQ(WaitForExit(first.program.pid, 3s), std::optional<std::uint32_t>(0u));
@@ -501,31 +550,61 @@ TEST_F(Window, WindowIconShowsTheSixteenColourImages) {
     ExpectIcon(*icon16, small);
 }
 
-// A screen of 120 pixels per inch, set in the Wine prefix for the programs
-// started during the test; TearDown puts back 96, also after a failure.
+// A screen of 120 pixels per inch, set in the Wine prefix only while the probe
+// and the program of the test start (a process reads it at its start). The
+// value that was there before is put back as soon as both run, or in TearDown
+// after a failure; scripts/test.sh sets 96 at every start, for a run that was
+// killed in between.
 class WindowDensity : public Window {
 protected:
-    static bool SetLogPixels(int dpi) {
-        const std::string command = "wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
-                                    std::to_string(dpi) + " /f >/dev/null 2>&1";
+    static constexpr char kKey[] = "'HKCU\\Control Panel\\Desktop'";
+
+    // The prefix's LogPixels value; nothing when it has none.
+    static std::optional<int> LogPixels() {
+        const std::string command = std::string("wine reg query ") + kKey + " /v LogPixels 2>/dev/null";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        if (!pipe) throw std::runtime_error("cannot run wine reg query");
+        std::string out;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+        const auto at = out.find("REG_DWORD");
+        if (at == std::string::npos) return std::nullopt;
+        return static_cast<int>(std::stol(out.substr(at + 9), nullptr, 0));
+    }
+
+    // Sets LogPixels, or removes it for nothing.
+    static bool SetLogPixels(std::optional<int> dpi) {
+        const std::string command =
+            std::string("wine reg ") +
+            (dpi ? std::string("add ") + kKey + " /v LogPixels /t REG_DWORD /d " + std::to_string(*dpi) + " /f"
+                 : std::string("delete ") + kKey + " /v LogPixels /f") +
+            " >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
+    }
+
+    ::testing::AssertionResult Restore() {
+        if (!raised_) return ::testing::AssertionSuccess();
+        raised_ = false;
+        if (SetLogPixels(before_) && LogPixels() == before_) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "could not put LogPixels back to "
+                                             << (before_ ? std::to_string(*before_) : "none");
     }
 
     void TearDown() override {
         // The probe started at 120 ends the program it launched.
         raisedProbe_.reset();
-        if (raised_) {
-            EXPECT_TRUE(SetLogPixels(96)) << "could not set LogPixels back to 96";
-        }
+        EXPECT_TRUE(Restore());
         Window::TearDown();
     }
 
+    std::optional<int> before_;
     bool raised_ = false;
     std::unique_ptr<gui::Probe> raisedProbe_;
 };
 
 TEST_F(WindowDensity, LayoutAndPictureKeepTheirPixelsAt120Dpi) {
     ASSERT_NE(std::getenv("WINEPREFIX"), nullptr) << "needs the Wine prefix of the run";
+    before_ = LogPixels();
     raised_ = true;
     ASSERT_TRUE(SetLogPixels(120));
     // A process started after the change sees it.
@@ -537,6 +616,8 @@ TEST_F(WindowDensity, LayoutAndPictureKeepTheirPixelsAt120Dpi) {
     const std::uint32_t pid = raisedProbe_->Launch(Program(kProgramExe));
     const auto w = WaitForWindow(pid, kFormClass);
     ASSERT_TRUE(w.has_value()) << "no window at 120 dpi";
+    // Both have read the density; later processes of the run get the old one.
+    ASSERT_TRUE(Restore());
     EXPECT_EQ(w->client.w, kClientWidth);
     EXPECT_EQ(w->client.h, kClientHeight);
     std::optional<gui::ChildWindow> picture;

@@ -30,12 +30,15 @@
 //   show HWND SW                          -> ShowWindowAsync
 //   move HWND X Y                         -> moves the window's top-left corner (SetWindowPos)
 //   redraw HWND                           -> invalidates the window and its children
+//   unpainted HWND                        -> the window and descendants that still have
+//                                            an update region (GetUpdateRect)
 //   resources PID                         -> gdi user private_usage private_committed
 //                                            working_set handles
 //   syscolor INDEX                        -> r g b
 //   screen                                -> width height logpixelsx logpixelsy
 //   cursor                                -> x y
 //   keystate VK                           -> 1 if the key or mouse button is down, else 0
+//   keyup VK                              -> sends the key's or mouse button's release (SendInput)
 //   quit                                  -> ends the programs it launched, then itself
 #include <windows.h>
 #include <psapi.h>
@@ -526,6 +529,28 @@ Answer Redraw(const Fields& f) {
     return Answer{};
 }
 
+BOOL CALLBACK CollectDescendant(HWND hwnd, LPARAM param) {
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+    return TRUE;
+}
+
+// Update regions live in the wineserver, so another process's windows can be
+// asked: a window keeps its region from the invalidation until its WM_PAINT
+// handler's BeginPaint (or a validation) takes it.
+Answer Unpainted(const Fields& f) {
+    HWND h = nullptr;
+    if (f.size() != 2 || !ParseHwnd(f[1], h)) return Fail("usage: unpainted HWND");
+    std::vector<HWND> windows{h};
+    EnumChildWindows(h, CollectDescendant, reinterpret_cast<LPARAM>(&windows));
+    std::vector<HWND> unpainted;
+    for (HWND w : windows)
+        if (GetUpdateRect(w, nullptr, FALSE)) unpainted.push_back(w);
+    Answer a;
+    a << unpainted.size();
+    for (HWND w : unpainted) a << w;
+    return a;
+}
+
 Answer Resources(const Fields& f) {
     DWORD pid = 0;
     if (f.size() != 2 || !ParsePid(f[1], pid)) return Fail("usage: resources PID");
@@ -576,6 +601,26 @@ Answer Cursor() {
     return a << p.x << p.y;
 }
 
+// A release for a key or mouse button that Windows still has down while X
+// has it up: one pressed on a window that went away before its release, so
+// that no window of Windows received the release.
+Answer KeyUp(const Fields& f) {
+    long long vk = 0;
+    if (f.size() != 2 || !ParseNumber(f[1], vk) || vk <= 0 || vk > 0xFE) return Fail("usage: keyup VK");
+    INPUT input{};
+    switch (vk) {
+        case VK_LBUTTON: input.type = INPUT_MOUSE; input.mi.dwFlags = MOUSEEVENTF_LEFTUP; break;
+        case VK_RBUTTON: input.type = INPUT_MOUSE; input.mi.dwFlags = MOUSEEVENTF_RIGHTUP; break;
+        case VK_MBUTTON: input.type = INPUT_MOUSE; input.mi.dwFlags = MOUSEEVENTF_MIDDLEUP; break;
+        default:
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = static_cast<WORD>(vk);
+            input.ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    if (SendInput(1, &input, sizeof input) != 1) return FailWin32("SendInput");
+    return Answer{};
+}
+
 // ---------------------------------------------------------------- dispatch
 
 Answer Handle(const Fields& f, bool& quit) {
@@ -608,6 +653,7 @@ Answer Handle(const Fields& f, bool& quit) {
     if (cmd == "show") return Show(f);
     if (cmd == "move") return Move(f);
     if (cmd == "redraw") return Redraw(f);
+    if (cmd == "unpainted") return Unpainted(f);
     if (cmd == "resources") return Resources(f);
     if (cmd == "syscolor") return SysColor(f);
     if (cmd == "screen") return Screen();
@@ -617,6 +663,7 @@ Answer Handle(const Fields& f, bool& quit) {
         if (f.size() != 2 || !ParseNumber(f[1], vk)) return Fail("usage: keystate VK");
         return Answer{} << ((GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) ? 1 : 0);
     }
+    if (cmd == "keyup") return KeyUp(f);
     if (cmd == "quit") {
         quit = true;
         return Answer{} << KillAll();

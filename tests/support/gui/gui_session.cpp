@@ -1,8 +1,10 @@
 #include "gui_session.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "artifacts.hpp"
 #include "bmp.hpp"
@@ -20,8 +22,37 @@ std::unique_ptr<XDisplay>& GuiSession::displaySlot() {
 }
 
 void GuiSession::SetUpTestSuite() {
-    if (!displaySlot()) displaySlot() = std::make_unique<XDisplay>();
-    if (!probeSlot()) probeSlot() = std::make_unique<Probe>(Program("probe.exe"));
+    // A failure here is reported by each test (in SetUp or TearDown):
+    // GoogleTest would skip every test of the suite, and ctest counts skipped
+    // tests as not run instead of failed.
+    try {
+        if (!displaySlot()) displaySlot() = std::make_unique<XDisplay>();
+        if (!probeSlot()) probeSlot() = std::make_unique<Probe>(Program("probe.exe"));
+        // Each test runs in a process of its own: one killed between a press
+        // and its release (a timeout, Ctrl+C) left it down in the X server.
+        if (const std::string held = ReleaseHeldInput(); !held.empty())
+            std::fprintf(stderr, "note: released input held since an earlier test process: %s\n", held.c_str());
+    } catch (const std::exception& e) {
+        suiteProblem() = e.what();
+    }
+}
+
+std::string& GuiSession::suiteProblem() {
+    static std::string problem;
+    return problem;
+}
+
+void GuiSession::SetUp() {
+    if (!suiteProblem().empty()) {
+        suiteProblemReported_ = true;
+        FAIL() << "set-up of the GUI tests: " << suiteProblem();
+    }
+    try {
+        if (const std::string held = ReleaseHeldInput(); !held.empty())
+            std::fprintf(stderr, "note: released input held before this test: %s\n", held.c_str());
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
 }
 
 void GuiSession::TearDownTestSuite() {
@@ -30,6 +61,17 @@ void GuiSession::TearDownTestSuite() {
 }
 
 void GuiSession::TearDown() {
+    // For fixtures whose SetUp does not call this class's.
+    if (!suiteProblem().empty() && !suiteProblemReported_) ADD_FAILURE() << "set-up of the GUI tests: " << suiteProblem();
+    // A test that failed between a press and its release leaves it down.
+    if (displaySlot()) {
+        try {
+            if (const std::string held = ReleaseHeldInput(); !held.empty())
+                std::fprintf(stderr, "note: released input the test left held: %s\n", held.c_str());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
     if (probeSlot()) {
         try {
             probe().KillAll();
@@ -39,6 +81,36 @@ void GuiSession::TearDown() {
             probeSlot().reset();
         }
     }
+}
+
+std::string GuiSession::ReleaseHeldInput() {
+    std::string released;
+    auto add = [&](const std::string& item) { released += (released.empty() ? "" : ", ") + item; };
+    const HeldInput held = x().Held();
+    if (!held.empty()) {
+        add(x().Describe(held));
+        x().Release(held);
+        if (const HeldInput still = x().Held(); !still.empty())
+            throw std::runtime_error("X still has down after releasing it: " + x().Describe(still));
+    }
+    // Windows' key state follows the X events its windows receive: a button
+    // that went down on a window which then closed stays down there after X
+    // has released it, so Windows gets the release of its own.
+    if (probeSlot()) {
+        static constexpr std::pair<int, const char*> kKeys[] = {
+            {win::kVkLButton, "left button"}, {win::kVkRButton, "right button"}, {win::kVkMButton, "middle button"},
+            {win::kVkShift, "Shift"},         {win::kVkControl, "Ctrl"},         {win::kVkMenu, "Alt"}};
+        // Windows follows a release that reached one of its windows once the
+        // window's thread reads it from X, which a busy handler delays.
+        for (const auto& [vk, name] : kKeys) {
+            if (WaitUntil([&, vk = vk] { return !probe().KeyDown(vk); }, 500ms)) continue;
+            probe().KeyUp(vk);
+            if (!WaitUntil([&, vk = vk] { return !probe().KeyDown(vk); }, 2s))
+                throw std::runtime_error(std::string("Windows still has the ") + name + " down after releasing it");
+            add(std::string("Windows' ") + name);
+        }
+    }
+    return released;
 }
 
 Probe& GuiSession::probe() {
@@ -156,6 +228,24 @@ bool GuiSession::Activate(const TopLevelWindow& window, std::chrono::millisecond
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (WaitUntil(active, std::min(left, std::chrono::milliseconds(250)))) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
+    }
+}
+
+bool GuiSession::WaitUntilPainted(const TopLevelWindow& window, std::chrono::milliseconds timeout) {
+    // Measured: Form1's controls paint up to a few ms after their update
+    // regions are gone; an interval well beyond that stands for "nothing more
+    // happens".
+    constexpr auto kSettle = 100ms;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto left = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    };
+    for (;;) {
+        if (!WaitUntil([&] { return probe().Unpainted(window.hwnd).empty(); }, std::max(left(), 0ms))) return false;
+        const assets::Image first = GrabClient(window);
+        std::this_thread::sleep_for(kSettle);
+        if (probe().Unpainted(window.hwnd).empty() && GrabClient(window) == first) return true;
+        if (left() <= 0ms) return false;
     }
 }
 

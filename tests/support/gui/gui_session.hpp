@@ -53,6 +53,7 @@ inline constexpr int kVkRButton = 0x02;
 inline constexpr int kVkMButton = 0x04;
 inline constexpr int kVkShift = 0x10;
 inline constexpr int kVkControl = 0x11;
+inline constexpr int kVkMenu = 0x12;  // Alt
 }  // namespace win
 
 class GuiSession : public ::testing::Test {
@@ -62,6 +63,12 @@ public:
     static void TearDownTestSuite();
 
 protected:
+    // Fixtures with a SetUp of their own call this one first. It and
+    // SetUpTestSuite release any mouse button or key still down (left by an
+    // earlier test process that was killed before its release, or pressed on
+    // a window that went away), and the test fails when one stays down.
+    // TearDown releases them too.
+    void SetUp() override;
     void TearDown() override;
 
     static Probe& probe();
@@ -95,6 +102,14 @@ protected:
     // or the pointer enters another window (twm's focus follows the pointer).
     bool Activate(const TopLevelWindow& window, std::chrono::milliseconds timeout = 5s);
 
+    // Waits until the whole window has painted, for a reference picture of
+    // it or of a part of it: neither the window nor any of its child windows
+    // has an update region left, and its client area shows the same picture
+    // over a short interval (a control paints after its BeginPaint has taken
+    // its update region, and Wine hands the painting to X after that). False
+    // when that does not come within `timeout`.
+    bool WaitUntilPainted(const TopLevelWindow& window, std::chrono::milliseconds timeout = 5s);
+
     // Screenshots in screen coordinates.
     static assets::Image Grab(const ScreenRect& rect) { return x().Grab(rect); }
     static assets::Image GrabClient(const TopLevelWindow& window) { return x().Grab(window.client); }
@@ -104,6 +119,14 @@ protected:
     static std::filesystem::path SaveImage(const assets::Image& image, const std::string& name);
 
 private:
+    // Releases every mouse button and key that X has down, then every mouse
+    // button and modifier that Windows still has down; returns what was held
+    // ("" if nothing). Throws std::runtime_error when something stays down.
+    static std::string ReleaseHeldInput();
+    // What went wrong in SetUpTestSuite, for each test to report.
+    static std::string& suiteProblem();
+    bool suiteProblemReported_ = false;
+
     static std::unique_ptr<Probe>& probeSlot();
     static std::unique_ptr<XDisplay>& displaySlot();
 };

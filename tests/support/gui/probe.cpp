@@ -314,6 +314,14 @@ void Probe::Move(Hwnd hwnd, Point topLeft) {
 
 void Probe::Redraw(Hwnd hwnd) { Call({"redraw", Str(hwnd)}); }
 
+std::vector<Hwnd> Probe::Unpainted(Hwnd hwnd) {
+    const auto answer = Call({"unpainted", Str(hwnd)});
+    const Records r(answer, 1);
+    std::vector<Hwnd> windows;
+    for (std::size_t i = 0; i < r.count(); ++i) windows.push_back(Unsigned(r.at(i, 0)));
+    return windows;
+}
+
 ProcessResources Probe::Resources(std::uint32_t pid) {
     const auto a = Call({"resources", Str(pid)});
     ProcessResources r;
@@ -344,5 +352,7 @@ Point Probe::Cursor() {
 }
 
 bool Probe::KeyDown(int virtualKey) { return Call({"keystate", std::to_string(virtualKey)}).at(0) == "1"; }
+
+void Probe::KeyUp(int virtualKey) { Call({"keyup", std::to_string(virtualKey)}); }
 
 }  // namespace gui

@@ -138,6 +138,9 @@ public:
     void Move(Hwnd hwnd, Point topLeft);
     // Invalidates the window, its frame and its children, as an uncovering would on Windows.
     void Redraw(Hwnd hwnd);
+    // The window and those of its descendants that still have an update
+    // region, i.e. are waiting for their WM_PAINT (works across processes).
+    std::vector<Hwnd> Unpainted(Hwnd hwnd);
 
     ProcessResources Resources(std::uint32_t pid);
     assets::Rgb SysColor(int index);
@@ -145,6 +148,8 @@ public:
     Point Cursor();
     // Whether a key or mouse button (a VK_ code) is down, as Windows sees it now.
     bool KeyDown(int virtualKey);
+    // Sends the release of a key or mouse button (a VK_ code) to Windows alone.
+    void KeyUp(int virtualKey);
 
 private:
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);

@@ -1,5 +1,6 @@
 #include "x_display.hpp"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -168,6 +169,52 @@ void XDisplay::PressKey(Key key, unsigned modifiers) {
     XTestFakeKeyEvent(d, code, False, CurrentTime);
     Modifiers(modifiers, false);
     Sync();
+}
+
+void XDisplay::HoldModifiers(unsigned modifiers) {
+    Modifiers(modifiers, true);
+    Sync();
+}
+
+void XDisplay::ReleaseModifiers(unsigned modifiers) {
+    Modifiers(modifiers, false);
+    Sync();
+}
+
+HeldInput XDisplay::Held() const {
+    Display* d = D(display_);
+    HeldInput held;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    const unsigned buttonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+    for (int b = 1; b <= 5; ++b)
+        if (mask & buttonMasks[b - 1]) held.buttons.push_back(b);
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    for (int code = 0; code < 256; ++code)
+        if (keys[code / 8] & (1 << (code % 8))) held.keycodes.push_back(code);
+    return held;
+}
+
+void XDisplay::Release(const HeldInput& held) {
+    Display* d = D(display_);
+    for (const int b : held.buttons) XTestFakeButtonEvent(d, static_cast<unsigned>(b), False, CurrentTime);
+    for (const int code : held.keycodes) XTestFakeKeyEvent(d, static_cast<unsigned>(code), False, CurrentTime);
+    Sync();
+}
+
+std::string XDisplay::Describe(const HeldInput& held) const {
+    std::string text;
+    auto add = [&](const std::string& item) { text += (text.empty() ? "" : ", ") + item; };
+    for (const int b : held.buttons) add("button " + std::to_string(b));
+    for (const int code : held.keycodes) {
+        const KeySym sym = XkbKeycodeToKeysym(D(display_), static_cast<KeyCode>(code), 0, 0);
+        const char* name = sym ? XKeysymToString(sym) : nullptr;
+        add(std::string("key ") + (name ? name : "?") + " (" + std::to_string(code) + ")");
+    }
+    return text;
 }
 
 void XDisplay::Focus(std::uint64_t xWindow) {

@@ -35,6 +35,13 @@ enum class Key : unsigned long {
     F4 = 0xffc1,
 };
 
+// Mouse buttons and keys the X server has down now, whoever pressed them.
+struct HeldInput {
+    std::vector<int> buttons;   // 1 left, 2 middle, 3 right, 4 and 5 the wheel
+    std::vector<int> keycodes;  // X key codes
+    bool empty() const { return buttons.empty() && keycodes.empty(); }
+};
+
 // One icon of the _NET_WM_ICON property: ARGB pixels, row by row.
 struct WmIcon {
     int width = 0, height = 0;
@@ -63,6 +70,18 @@ public:
 
     // A key pressed and released, with modifiers held around it.
     void PressKey(Key key, unsigned modifiers = kNoModifier);
+    // Modifier keys pressed, or released, on their own (to hold them over
+    // several events).
+    void HoldModifiers(unsigned modifiers);
+    void ReleaseModifiers(unsigned modifiers);
+
+    // What the server has down now (XQueryPointer's button mask, XQueryKeymap).
+    // XTest input stays down after the client that pressed it has gone.
+    HeldInput Held() const;
+    // Releases those buttons and keys (XTest button and key release events).
+    void Release(const HeldInput& held);
+    // "button 1, key Shift_L (50)", for messages.
+    std::string Describe(const HeldInput& held) const;
 
     // Gives an X window the keyboard focus (XSetInputFocus), as a click on it
     // would. Wine then activates the Windows window it belongs to.
