@@ -26,6 +26,8 @@ constexpr auto kPause = std::chrono::milliseconds(50);  // the handlers' pause a
 class PressRelease : public gui::GuiSession {
 protected:
     void SetUp() override {
+        GuiSession::SetUp();
+        if (HasFatalFailure()) return;
         sheet_ = testing_support::BuiltSheet();
         resting_ = screen_model::Resting(sheet_);
         pressStages_ = screen_model::Stages(resting_, sheet_, screen_model::kPress);
@@ -62,25 +64,6 @@ protected:
         const Image shown = Screen();
         return ::testing::AssertionFailure() << screen_model::Describe(screen_model::Differences(expected, shown))
                                              << "; screen saved as " << SaveImage(shown, "screen");
-    }
-
-    // Waits until the whole client area shows the same picture over a short
-    // interval: at first start the child windows paint one after another.
-    // A minimal local wait, until the GUI session has its whole-window one.
-    bool WaitUntilWindowPainted() {
-        Image last = GrabClient(program_.window);
-        auto steadySince = std::chrono::steady_clock::now();
-        return gui::WaitUntil(
-            [&] {
-                Image now = GrabClient(program_.window);
-                if (!(now == last)) {
-                    last = std::move(now);
-                    steadySince = std::chrono::steady_clock::now();
-                    return false;
-                }
-                return std::chrono::steady_clock::now() - steadySince >= 100ms;
-            },
-            5s);
     }
 
     gui::Point ButtonPoint(int dx = 0, int dy = 0) const {
@@ -502,7 +485,7 @@ TEST_F(PressRelease, TheButtonLooksPressedBeforeTheFirstStage) {
         return out;
     };
     // The face at rest, once every control has painted.
-    ASSERT_TRUE(WaitUntilWindowPainted()) << "the window never stopped changing";
+    ASSERT_TRUE(WaitUntilPainted(program_.window)) << "the window never finished painting";
     const Image restFace = part(Grab(both), button_.window);
     x().MoveTo(ButtonPoint());
     const auto frames = gui::CaptureFrames(x(), both, 800ms, [&] { x().ButtonDown(MouseButton::Left); });
@@ -522,6 +505,8 @@ TEST_F(PressRelease, TheButtonLooksPressedBeforeTheFirstStage) {
 class PressFailure : public PressRelease {
 protected:
     void SetUp() override {
+        GuiSession::SetUp();
+        if (HasFatalFailure()) return;
         sheet_ = testing_support::BuiltSheet();
         resting_ = screen_model::Resting(sheet_);
         afterFrame1_ = resting_;

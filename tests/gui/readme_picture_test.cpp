@@ -6,10 +6,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gui_session.hpp"
@@ -53,29 +53,19 @@ TEST_F(ReadmePicture, ShowsTheWindowAsAFreshSetUpDoes) {
     ASSERT_TRUE(picture.has_value()) << "cannot read " << kPicture;
 
     const gui::LaunchedProgram program = LaunchAndWait(Program("dunvel.exe"), kFormClass);
-    // The controls paint one after another: compare once the client area holds still.
-    std::optional<Image> shown;
-    ASSERT_TRUE(gui::WaitUntil(
-        [&] {
-            const Image a = GrabClient(program.window);
-            std::this_thread::sleep_for(100ms);
-            const Image b = GrabClient(program.window);
-            if (!(a == b)) return false;
-            shown = b;
-            return true;
-        },
-        5s));
-    ASSERT_LE(shown->width(), picture->width());
-    ASSERT_LE(shown->height(), picture->height());
+    ASSERT_TRUE(WaitUntilPainted(program.window)) << "the window never finished painting";
+    const Image shown = GrabClient(program.window);
+    ASSERT_LE(shown.width(), picture->width());
+    ASSERT_LE(shown.height(), picture->height());
 
     // The client area lies inside the frame at an offset the window manager chose.
-    int best = shown->width() * shown->height();
-    for (int oy = 0; oy <= picture->height() - shown->height(); ++oy)
-        for (int ox = 0; ox <= picture->width() - shown->width(); ++ox)
-            best = std::min(best, Mismatches(*picture, *shown, ox, oy, best));
+    int best = shown.width() * shown.height();
+    for (int oy = 0; oy <= picture->height() - shown.height(); ++oy)
+        for (int ox = 0; ox <= picture->width() - shown.width(); ++ox)
+            best = std::min(best, Mismatches(*picture, shown, ox, oy, best));
     EXPECT_EQ(best, 0) << "docs/window.png differs from the window in " << best
                        << " pixels at best; remake it with scripts/screenshot.sh (the window as shown: "
-                       << SaveImage(*shown, "client") << ")";
+                       << SaveImage(shown, "client") << ")";
 }
 
 }  // namespace
