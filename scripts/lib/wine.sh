@@ -42,6 +42,9 @@ prepare_wine_prefix() {
     fi
     timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 ||
         die "$EXIT_SETUP_FAILED" "could not set the pixel density in $prefix"
+    # The registry is written once its server has ended; and a caller that
+    # starts a server of its own (wineserver -p) needs the old one gone.
+    timeout 60 wineserver -w || die "$EXIT_SETUP_FAILED" "wineserver did not finish setting up $prefix"
 }
 
 create_wine_prefix() {
