@@ -180,7 +180,7 @@ void ChangeDirectory(const String& path);
 namespace detail {
 void* BindDeclared(const char* library, const char* name);
 // A declared function may block (a pause): what the handler has drawn so far
-// goes onto the screen first.
+// goes onto the screen first. Nothing when nothing is pending.
 void ShowPendingDrawing();
 void RecordLastError();
 }  // namespace detail

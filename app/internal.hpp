@@ -36,11 +36,9 @@ struct Step {
 
 // Drawing made straight onto the screen (a picture box's copies) is marked
 // pending and put on the screen together when the handler blocks in a declared
-// call (a pause) or returns: each frame of an animation shows whole, never its
-// first copy beside the previous frame's rest.
+// call (a pause) or returns (detail::ShowPendingDrawing): each frame of an
+// animation shows whole, never its first copy beside the previous frame's rest.
 void MarkDrawingPending();
-// Puts pending drawing on the screen now (FlushToScreen); nothing when there is none.
-void FlushPendingDrawing();
 
 // Runs one step; any exception from it is reported and ends the program, with
 // what the step drew on the screen. Nothing unwinds past here: it runs inside
@@ -50,16 +48,16 @@ void Dispatch(HWND owner, const Step& step, Fn&& handler) {
     try {
         handler();
     } catch (const RuntimeError& error) {
-        FlushPendingDrawing();
+        detail::ShowPendingDrawing();
         ReportAndExit(error, owner);
     } catch (const std::bad_alloc&) {
-        FlushPendingDrawing();
+        detail::ShowPendingDrawing();
         ReportAndExit(kOutOfMemory, step, owner);
     } catch (...) {
-        FlushPendingDrawing();
+        detail::ShowPendingDrawing();
         ReportAndExit(kUnexpected, step, owner);
     }
-    FlushPendingDrawing();
+    detail::ShowPendingDrawing();
 }
 
 // Lets Wine put what was drawn onto the X screen now rather than when the

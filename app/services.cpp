@@ -81,7 +81,11 @@ void* BindDeclared(const char* library, const char* name) {
     return address;
 }
 
-void ShowPendingDrawing() { internal::FlushPendingDrawing(); }
+void ShowPendingDrawing() {
+    if (!g_drawingPending) return;
+    g_drawingPending = false;
+    internal::FlushToScreen();
+}
 
 void RecordLastError() { g_lastDllError = GetLastError(); }
 }  // namespace detail
@@ -126,11 +130,6 @@ namespace internal {
 
 void MarkDrawingPending() { g_drawingPending = true; }
 
-void FlushPendingDrawing() {
-    if (!g_drawingPending) return;
-    g_drawingPending = false;
-    FlushToScreen();
-}
 
 Status LastErrorStatus() {
     const DWORD code = GetLastError();

@@ -383,9 +383,8 @@ TEST_F(PressRelease, ACloseRequestedDuringThePressTakesEffectAfterIt) {
     x().MoveTo(ButtonPoint());
     x().ButtonDown(MouseButton::Left);
     // Once the first stage is on the screen the sequence is under way.
-    const bool underWay = gui::WaitUntil([&] { return Screen() == pressStages_.front(); }, 3s, 0ms);
-    if (!underWay) x().ButtonUp(MouseButton::Left);  // not left held for the next test
-    ASSERT_TRUE(underWay) << "press stage 1 never showed";
+    ASSERT_TRUE(gui::WaitUntil([&] { return Screen() == pressStages_.front(); }, 3s, 0ms))
+        << "press stage 1 never showed";
     const auto frames = gui::CaptureFrames(x(), picture_.client, 800ms, [&] { probe().PostClose(program_.window.hwnd); });
     x().ButtonUp(MouseButton::Left);
     // The window goes right after the last stage, so that stage may be missed
